@@ -1,0 +1,23 @@
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+
+#include "io/console.h"
+
+namespace testamero {
+
+// How long each section's title screen stays on view before its first question.
+inline constexpr int kSectionTitlePause = 2500;
+
+void showBlankLines(Console& console, int count);
+
+// The screen that opens a section: the title four lines down, any extra lines below it (an
+// empty text is a blank line), held on view for the pause count.
+void showSectionTitle(Console& console, std::string_view title,
+                      std::initializer_list<std::string_view> extraLines, int pauseCount);
+
+// The head of every screen whose question accepts NONE.
+void showNoneBanner(Console& console);
+
+}  // namespace testamero

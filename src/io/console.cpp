@@ -1,0 +1,100 @@
+#include "io/console.h"
+
+#include "io/failure.h"
+#include "io/field_rules.h"
+#include "io/line_editor.h"
+#include "io/numeric_form.h"
+
+namespace testamero {
+
+namespace {
+
+constexpr std::string_view kQuestionMark = "? ";
+constexpr std::string_view kRedo = "?Redo from start";
+
+}  // namespace
+
+Console::Console(Screen& screen, Keyboard& keyboard, Sleeper& sleeper)
+    : writer_(screen), keyboard_(keyboard), sleeper_(sleeper) {}
+
+void Console::clearScreen() {
+    writer_.clear();
+}
+
+// An item that does not fit in the columns left moves to the next line, unless the line is
+// still empty; an item longer than the screen is never moved and simply runs on.
+void Console::fit(std::size_t length) {
+    const auto room = static_cast<std::size_t>(writer_.width() - writer_.usedColumns());
+    if (length > room && writer_.usedColumns() != 0) {
+        writer_.endLine();
+    }
+}
+
+void Console::showLine(std::string_view text) {
+    showText(text);
+    writer_.endLine();
+}
+
+void Console::showText(std::string_view text) {
+    fit(text.size());
+    writer_.write(text);
+}
+
+void Console::showNumber(float number) {
+    showText(numericDisplayForm(number));
+}
+
+std::string Console::readLineOrStop(AtEndOfInput atEnd) {
+    LineEditor editor(writer_, keyboard_);
+    if (auto line = editor.read()) {
+        return *std::move(line);
+    }
+    if (atEnd == AtEndOfInput::Stop) {
+        throw Failure(FailureKind::EndOfInput);
+    }
+    writer_.endLine();
+    return {};
+}
+
+std::string Console::askLine(std::string_view prompt) {
+    writer_.write(prompt);
+    return readLineOrStop(AtEndOfInput::Stop);
+}
+
+std::string Console::askText(std::string_view prompt, AtEndOfInput atEnd) {
+    for (;;) {
+        writer_.write(prompt);
+        writer_.write(kQuestionMark);
+        if (auto field = readTextField(readLineOrStop(atEnd))) {
+            return *std::move(field);
+        }
+        showLine(kRedo);
+    }
+}
+
+float Console::askNumber(std::string_view prompt) {
+    for (;;) {
+        writer_.write(prompt);
+        writer_.write(kQuestionMark);
+        const NumberField field = readNumberField(readLineOrStop(AtEndOfInput::Stop));
+        if (field.verdict == NumberFieldVerdict::Accepted) {
+            return field.value;
+        }
+        if (field.verdict == NumberFieldVerdict::Overflow) {
+            showLine(failureMessage(FailureKind::Overflow));
+        }
+        showLine(kRedo);
+    }
+}
+
+void Console::pause(int count) {
+    writer_.present();
+    sleeper_.sleepMilliseconds(count);
+}
+
+void Console::finish() {
+    writer_.endLine();
+    writer_.present();
+}
+
+}  // namespace testamero

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "io/keyboard.h"
+#include "io/screen.h"
+#include "io/screen_writer.h"
+#include "io/sleeper.h"
+
+namespace testamero {
+
+// What a typed-text question does when the keyboard has no more keys: stop the program, or
+// take it as an empty answer (for questions whose empty answer simply ends the run).
+enum class AtEndOfInput { Stop, AnswerEmpty };
+
+// The program's only channel to the user: it shows lines, texts and numbers by the screen's
+// writing and fitting rules, reads answers under their field rules, and holds a screen still.
+class Console {
+  public:
+    Console(Screen& screen, Keyboard& keyboard, Sleeper& sleeper);
+
+    void clearScreen();
+    void showLine(std::string_view text);
+    void showText(std::string_view text);
+    void showNumber(float number);
+
+    // The whole typed line, unchanged; the prompt is shown as it stands.
+    std::string askLine(std::string_view prompt);
+    // One text field; the prompt is followed by "? " and a refused answer is asked again.
+    std::string askText(std::string_view prompt, AtEndOfInput atEnd = AtEndOfInput::Stop);
+    // One number field, asked again until it is a number that fits.
+    float askNumber(std::string_view prompt);
+
+    // Holds the screen for count milliseconds without reading a key.
+    void pause(int count);
+
+    // Ends the current line once more, as every end of the program does, and shows the result.
+    void finish();
+
+  private:
+    void fit(std::size_t length);
+    std::string readLineOrStop(AtEndOfInput atEnd);
+
+    ScreenWriter writer_;
+    Keyboard& keyboard_;
+    Sleeper& sleeper_;
+};
+
+}  // namespace testamero

@@ -1,0 +1,68 @@
+#include "io/failure.h"
+
+#include <cstdio>
+
+#include "io/console.h"
+
+namespace testamero {
+
+Failure::Failure(FailureKind kind) : kind_(kind) {}
+
+Failure::Failure(FailureKind kind, FailureLocation location) : kind_(kind), location_(location) {}
+
+const char* Failure::what() const noexcept {
+    return failureMessage(kind_).data();
+}
+
+std::string_view failureMessage(FailureKind kind) {
+    switch (kind) {
+        case FailureKind::OutOfPaper:
+            return "Out of Paper";
+        case FailureKind::DeviceFault:
+            return "Device Fault";
+        case FailureKind::DeviceTimeout:
+            return "Device Timeout";
+        case FailureKind::DeviceUnavailable:
+            return "Device Unavailable";
+        case FailureKind::DivisionByZero:
+            return "Division by zero";
+        case FailureKind::IllegalFunctionCall:
+            return "Illegal function call";
+        case FailureKind::Overflow:
+            return "Overflow";
+        case FailureKind::OutOfStringSpace:
+            return "Out of string space";
+        case FailureKind::Break:
+            return "*Break*";
+        case FailureKind::EndOfInput:
+            return "*End of input*";
+    }
+    return "";
+}
+
+std::string formatLocation(FailureLocation location) {
+    char text[10];
+    std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(location.segment),
+                  static_cast<unsigned>(location.offset));
+    return text;
+}
+
+int exitStatusFor(FailureKind kind) {
+    return kind == FailureKind::Break ? kExitBreak : kExitFailure;
+}
+
+int stopOnFailure(Console& console, const Failure& failure) {
+    console.showLine("");
+    std::string message(failureMessage(failure.kind()));
+    if (failure.location()) {
+        message += " at address ";
+        message += formatLocation(*failure.location());
+        console.showLine(message);
+    } else {
+        console.showText(message);
+    }
+    console.finish();
+    return exitStatusFor(failure.kind());
+}
+
+}  // namespace testamero

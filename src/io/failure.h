@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace testamero {
+
+class Console;
+
+enum class FailureKind {
+    OutOfPaper,
+    DeviceFault,
+    DeviceTimeout,
+    DeviceUnavailable,
+    DivisionByZero,
+    IllegalFunctionCall,
+    Overflow,
+    OutOfStringSpace,
+    Break,
+    EndOfInput,
+};
+
+// Which step failed, shown after the message as two groups of four hexadecimal digits.
+struct FailureLocation {
+    std::uint16_t segment = 0;
+    std::uint16_t offset = 0;
+};
+
+// The one way a failure travels: thrown where it is met, caught only by the run driver,
+// which stops the program with stopOnFailure.
+class Failure : public std::exception {
+  public:
+    explicit Failure(FailureKind kind);
+    Failure(FailureKind kind, FailureLocation location);
+
+    FailureKind kind() const { return kind_; }
+    const std::optional<FailureLocation>& location() const { return location_; }
+    const char* what() const noexcept override;
+
+  private:
+    FailureKind kind_;
+    std::optional<FailureLocation> location_;
+};
+
+std::string_view failureMessage(FailureKind kind);
+
+// "0002:0001": upper-case hexadecimal, nine characters.
+std::string formatLocation(FailureLocation location);
+
+inline constexpr int kExitNormal = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitBreak = 130;
+
+int exitStatusFor(FailureKind kind);
+
+// Shows the failure below whatever the screen holds and gives back the exit status. Nothing
+// more is asked or printed after it.
+int stopOnFailure(Console& console, const Failure& failure);
+
+}  // namespace testamero

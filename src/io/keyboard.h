@@ -1,0 +1,68 @@
+#pragma once
+
+namespace testamero {
+
+enum class KeyName {
+    Character,
+    Enter,
+    Backspace,
+    Delete,
+    Left,
+    Right,
+    End,
+    CtrlEnd,
+    Escape,
+    Insert,
+    Tab,
+    Home,
+    Up,
+    Down,
+    CtrlHome,
+    CtrlLeft,
+    CtrlRight,
+    PageUp,
+    PageDown,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    // A key or control character that has no role in the line editor.
+    Unknown,
+    Break,
+    EndOfInput,
+};
+
+// One key press as the line editor sees it: a typed character (any byte from 32 up) or a named
+// key. The platform turns bytes and escape sequences into these.
+struct Key {
+    KeyName name = KeyName::Unknown;
+    char character = 0;
+
+    static constexpr Key typed(char c) { return Key{KeyName::Character, c}; }
+    static constexpr Key named(KeyName name) { return Key{name, 0}; }
+    bool operator==(const Key&) const = default;
+};
+
+// Hands over key presses one at a time, in the order typed, without echo; keys typed while
+// the program is busy wait until they are read.
+class Keyboard {
+  public:
+    virtual ~Keyboard() = default;
+
+    // Blocks until a key is pressed. Gives Break for the break key and EndOfInput once no key
+    // can come any more.
+    virtual Key nextKey() = 0;
+    // True when the break key was pressed while the program was not reading keys, even if
+    // other keys were typed before it; a question asks this before it reads its first key.
+    virtual bool breakPending() = 0;
+};
+
+}  // namespace testamero

@@ -1,0 +1,29 @@
+#pragma once
+
+namespace testamero {
+
+// The text screen the Console draws on. Lines count from 1 to 25 and columns from 1 to
+// columns(); the Console writes only lines 1 to 24 and keeps line 25 blank. Abstract so that
+// tests can draw into memory; the real ones are the terminal and the plain stream.
+class Screen {
+  public:
+    static constexpr int kLines = 25;
+    static constexpr int kScrollingLines = 24;
+
+    virtual ~Screen() = default;
+
+    // 80, or 40 where the screen the program starts on is narrower.
+    virtual int columns() const = 0;
+    // Blanks every line, the 25th included.
+    virtual void clear() = 0;
+    virtual void put(int line, int column, char character) = 0;
+    // Lines 1 to 24 move up by one; line 1 is lost, line 24 becomes blank, line 25 stays.
+    virtual void scrollUp() = 0;
+    // Told whenever the Console's cursor moves; shown at the next flush.
+    virtual void placeCursor(int line, int column) = 0;
+    virtual void warn() = 0;
+    // Makes everything drawn so far visible; called before the program waits.
+    virtual void flush() = 0;
+};
+
+}  // namespace testamero

@@ -1,0 +1,50 @@
+#include "platform/descriptor_io.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/break_signal.h"
+
+namespace testamero {
+
+bool writeAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+long readSome(int descriptor, char* buffer, std::size_t capacity) {
+    for (;;) {
+        if (breakSignalled()) {
+            return -1;
+        }
+        pollfd waits[2] = {{descriptor, POLLIN, 0}, {breakWakeDescriptor(), POLLIN, 0}};
+        const nfds_t count = waits[1].fd >= 0 ? 2 : 1;
+        if (::poll(waits, count, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        if (waits[0].revents == 0) {
+            continue;
+        }
+        const ssize_t got = ::read(descriptor, buffer, capacity);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        return got < 0 ? -1 : static_cast<long>(got);
+    }
+}
+
+}  // namespace testamero

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "io/sleeper.h"
+
+namespace testamero {
+
+// Sleeps the whole time asked, even when a signal interrupts it: a break pressed during a pause
+// takes effect at the next question, not by cutting the pause short.
+class SystemSleeper final : public Sleeper {
+  public:
+    void sleepMilliseconds(int milliseconds) override;
+};
+
+}  // namespace testamero

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "io/console.h"
+#include "io/failure.h"
+#include "support/memory_console.h"
+
+namespace testamero {
+namespace {
+
+using testing::MemoryConsole;
+
+// One step of a typing scenario: text to type, or a named key.
+struct Stroke {
+    std::string text;
+    KeyName key = KeyName::Character;
+    int times = 1;
+};
+
+Stroke typed(std::string text) {
+    return {std::move(text)};
+}
+Stroke press(KeyName key, int times = 1) {
+    return {"", key, times};
+}
+
+struct EditCase {
+    const char* name;
+    std::vector<Stroke> strokes;
+    std::string line;  // what Enter hands back
+    std::string row;   // the screen row of the answer afterwards, after the prompt "? "
+    int warnings = 0;
+};
+
+void feed(testing::MemoryKeyboard& keyboard, const std::vector<Stroke>& strokes) {
+    for (const Stroke& stroke : strokes) {
+        for (int n = 0; n < stroke.times; ++n) {
+            if (stroke.key == KeyName::Character) {
+                keyboard.type(stroke.text);
+            } else {
+                keyboard.press(stroke.key);
+            }
+        }
+    }
+    keyboard.press(KeyName::Enter);
+}
+
+class LineEditing : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(LineEditing, KeysGiveTheTypedLineAndTheRow) {
+    MemoryConsole io;
+    feed(io.keyboard, GetParam().strokes);
+    EXPECT_EQ(io.console.askLine("? "), GetParam().line);
+    EXPECT_EQ(io.screen.row(1), "? " + GetParam().row);
+    EXPECT_EQ(io.screen.warnings, GetParam().warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, LineEditing,
+    ::testing::Values(
+        EditCase{"Overwrite", {typed("ABCD"), press(KeyName::Left, 2), typed("X")}, "ABXD", "ABXD"},
+        EditCase{"Insert",
+                 {typed("ABCD"), press(KeyName::Left, 2), press(KeyName::Insert), typed("XY")},
+                 "ABXYCD",
+                 "ABXYCD"},
+        EditCase{
+            "LeftStopsAtTheStart", {typed("AB"), press(KeyName::Left, 3), typed("X")}, "XB", "XB"},
+        EditCase{"RightStopsAtTheEnd",
+                 {typed("AB"), press(KeyName::Left), press(KeyName::Right, 3), typed("C")},
+                 "ABC",
+                 "ABC"},
+        EditCase{"DeleteAtTheEndDoesNothing", {typed("AB"), press(KeyName::Delete)}, "AB", "AB"},
+        EditCase{"DeleteUnderTheCursor",
+                 {typed("ABCD"), press(KeyName::Left, 3), press(KeyName::Delete)},
+                 "ACD",
+                 "ACD"},
+        EditCase{"BackspaceRedrawsTheRest",
+                 {typed("ABCD"), press(KeyName::Left), press(KeyName::Backspace)},
+                 "ABD",
+                 "ABD"},
+        EditCase{"BackspaceAtTheStartDoesNothing",
+                 {typed("AB"), press(KeyName::Left, 2), press(KeyName::Backspace)},
+                 "AB",
+                 "AB"},
+        EditCase{
+            "EscapeErasesEverything", {typed("ABC"), press(KeyName::Escape), typed("Z")}, "Z", "Z"},
+        EditCase{"EndThenType",
+                 {typed("ABC"), press(KeyName::Left, 2), press(KeyName::End), typed("D")},
+                 "ABCD",
+                 "ABCD"},
+        EditCase{"CtrlEndErasesToTheEnd",
+                 {typed("ABCDE"), press(KeyName::Left, 3), press(KeyName::CtrlEnd)},
+                 "AB",
+                 "AB"},
+        EditCase{"EnterFromTheMiddleTakesTheWholeLine",
+                 {typed("ABC"), press(KeyName::Left, 2)},
+                 "ABC",
+                 "ABC"},
+        // Each of these switches insert off again.
+        EditCase{"LeftEndsInsert",
+                 {typed("ABC"), press(KeyName::Insert), press(KeyName::Left), typed("X")},
+                 "ABX",
+                 "ABX"},
+        EditCase{"RightEndsInsert",
+                 {typed("ABC"), press(KeyName::Left, 2), press(KeyName::Insert),
+                  press(KeyName::Right), typed("X")},
+                 "ABX",
+                 "ABX"},
+        EditCase{"EndEndsInsert",
+                 {typed("ABC"), press(KeyName::Left, 2), press(KeyName::Insert),
+                  press(KeyName::End), press(KeyName::Left), typed("X")},
+                 "ABX",
+                 "ABX"},
+        EditCase{"EscapeEndsInsert",
+                 {typed("ABC"), press(KeyName::Insert), press(KeyName::Escape), typed("XY"),
+                  press(KeyName::Left), typed("Z")},
+                 "XZ",
+                 "XZ"},
+        EditCase{"CtrlEndEndsInsert",
+                 {typed("ABC"), press(KeyName::Left, 2), press(KeyName::Insert),
+                  press(KeyName::CtrlEnd), typed("XY"), press(KeyName::Left), typed("Z")},
+                 "AXZ",
+                 "AXZ"},
+        EditCase{"InsertTwiceIsOverwrite",
+                 {typed("ABC"), press(KeyName::Left), press(KeyName::Insert, 2), typed("X")},
+                 "ABX",
+                 "ABX"},
+        // "? " leaves the cursor in column 3; the next stop is column 9, then 17.
+        EditCase{
+            "TabToTheNextEighthColumn", {press(KeyName::Tab), typed("A")}, "      A", "      A"},
+        EditCase{"TabFromAStop",
+                 {typed("ABCDEF"), press(KeyName::Tab), typed("B")},
+                 "ABCDEF        B",
+                 "ABCDEF        B"},
+        EditCase{"KeysWithoutARoleOnlyWarn",
+                 {typed("A"), press(KeyName::Home), press(KeyName::Up), press(KeyName::Down),
+                  press(KeyName::CtrlHome), press(KeyName::CtrlLeft), press(KeyName::CtrlRight),
+                  press(KeyName::PageUp), press(KeyName::PageDown), press(KeyName::F1),
+                  press(KeyName::F12), press(KeyName::Unknown), typed("B")},
+                 "AB",
+                 "AB",
+                 11},
+        EditCase{"ControlCharacterOnlyWarns",
+                 {typed("A\x01"
+                        "B")},
+                 "AB",
+                 "AB",
+                 1}),
+    [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+
+TEST(LineEditorLimit, TheTwoHundredFiftySixthCharacterOnlyWarns) {
+    const std::string full(255, 'a');
+    for (const bool insert : {false, true}) {
+        MemoryConsole io;
+        io.keyboard.type(full);
+        if (insert) {
+            io.keyboard.press(KeyName::Left);
+            io.keyboard.press(KeyName::Insert);
+        }
+        io.keyboard.type("b");
+        io.keyboard.press(KeyName::Enter);
+        EXPECT_EQ(io.console.askLine(""), full) << (insert ? "insert" : "overwrite");
+        EXPECT_EQ(io.screen.warnings, 1);
+    }
+}
+
+TEST(LineEditorLimit, OverwritingInAFullLineIsAllowed) {
+    MemoryConsole io;
+    io.keyboard.type(std::string(255, 'a'));
+    io.keyboard.press(KeyName::Left);
+    io.keyboard.answer("b");
+    EXPECT_EQ(io.console.askLine(""), std::string(254, 'a') + "b");
+    EXPECT_EQ(io.screen.warnings, 0);
+}
+
+TEST(LineEditorLimit, TabStopsAtTheLimit) {
+    MemoryConsole io;
+    io.keyboard.type(std::string(250, 'a'));
+    io.keyboard.press(KeyName::Tab);
+    io.keyboard.press(KeyName::Enter);
+    EXPECT_EQ(io.console.askLine(""), std::string(250, 'a') + "     ");
+    EXPECT_EQ(io.screen.warnings, 1);
+}
+
+TEST(LineEditorRows, AnswerRunsOnPastColumnEighty) {
+    MemoryConsole io;
+    const std::string answer(100, 'x');
+    io.keyboard.answer(answer);
+    EXPECT_EQ(io.console.askLine("? "), answer);
+    EXPECT_EQ(io.screen.row(1), "? " + std::string(78, 'x'));
+    EXPECT_EQ(io.screen.row(2), std::string(22, 'x'));
+    EXPECT_EQ(io.screen.cursorLine, 3);
+    EXPECT_EQ(io.screen.cursorColumn, 1);
+}
+
+TEST(LineEditorRows, DeletingAcrossARowRedrawsBothRows) {
+    MemoryConsole io;
+    io.keyboard.type(std::string(78, 'a') + "BCD");
+    io.keyboard.press(KeyName::Left);
+    io.keyboard.press(KeyName::Left);
+    io.keyboard.press(KeyName::Left);
+    io.keyboard.press(KeyName::Left);
+    io.keyboard.press(KeyName::Delete);
+    io.keyboard.press(KeyName::Enter);
+    EXPECT_EQ(io.console.askLine("? "), std::string(77, 'a') + "BCD");
+    EXPECT_EQ(io.screen.row(1), "? " + std::string(77, 'a') + "B");
+    EXPECT_EQ(io.screen.row(2), "CD");
+}
+
+TEST(LineEditorRows, InsertingPushesTheTextOntoTheNextRow) {
+    MemoryConsole io;
+    io.keyboard.type(std::string(78, 'a'));
+    io.keyboard.press(KeyName::Home);
+    for (int n = 0; n < 78; ++n) {
+        io.keyboard.press(KeyName::Left);
+    }
+    io.keyboard.press(KeyName::Insert);
+    io.keyboard.answer("XY");
+    EXPECT_EQ(io.console.askLine("? "), "XY" + std::string(78, 'a'));
+    EXPECT_EQ(io.screen.row(1), "? XY" + std::string(76, 'a'));
+    EXPECT_EQ(io.screen.row(2), "aa");
+}
+
+TEST(LineEditorRows, EnterEndsTheLineFromTheCursorsRow) {
+    MemoryConsole io;
+    io.keyboard.type(std::string(100, 'x'));
+    for (int n = 0; n < 30; ++n) {
+        io.keyboard.press(KeyName::Left);
+    }
+    io.keyboard.press(KeyName::Enter);
+    EXPECT_EQ(io.console.askLine("? "), std::string(100, 'x'));
+    EXPECT_EQ(io.screen.cursorLine, 2);
+}
+
+TEST(LineEditorRows, TypingPastLineTwentyFourScrolls) {
+    MemoryConsole io;
+    for (int n = 1; n <= 23; ++n) {
+        io.console.showLine("L" + std::to_string(n));
+    }
+    io.keyboard.answer(std::string(100, 'x'));
+    io.console.askLine("? ");
+    EXPECT_EQ(io.screen.row(1), "L3");
+    EXPECT_EQ(io.screen.row(22), "? " + std::string(78, 'x'));
+    EXPECT_EQ(io.screen.row(23), std::string(22, 'x'));
+    EXPECT_EQ(io.screen.row(24), "");
+    EXPECT_EQ(io.screen.row(25), "");
+}
+
+TEST(LineEditorRows, EscapeBlanksEveryRowOfALongAnswer) {
+    MemoryConsole io;
+    io.keyboard.type(std::string(100, 'x'));
+    io.keyboard.press(KeyName::Escape);
+    io.keyboard.answer("OK");
+    EXPECT_EQ(io.console.askLine("? "), "OK");
+    EXPECT_EQ(io.screen.row(1), "? OK");
+    EXPECT_EQ(io.screen.row(2), "");
+}
+
+TEST(LineEditorBreak, BreakInTheMiddleOfAnAnswerDropsIt) {
+    MemoryConsole io;
+    io.keyboard.type("HALF");
+    io.keyboard.press(KeyName::Break);
+    io.keyboard.answer("REST");
+    EXPECT_THROW(io.console.askLine("? "), Failure);
+    EXPECT_EQ(io.screen.row(1), "? HALF");
+    EXPECT_EQ(io.keyboard.keys.size(), 5u);
+}
+
+}  // namespace
+}  // namespace testamero

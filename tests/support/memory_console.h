@@ -1,0 +1,136 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/console.h"
+#include "io/keyboard.h"
+#include "io/screen.h"
+#include "io/screen_grid.h"
+#include "io/sleeper.h"
+
+namespace testamero::testing {
+
+// The screen as rows of text, kept in memory, with what the program did to it counted.
+class MemoryScreen final : public Screen {
+  public:
+    explicit MemoryScreen(int columns = 80) : grid_(columns) {}
+
+    int columns() const override { return grid_.columns(); }
+    void clear() override {
+        screensCleared.push_back(rows());
+        grid_.clear();
+    }
+    void put(int line, int column, char character) override {
+        ++charactersPut;
+        grid_.put(line, column, character);
+    }
+    void scrollUp() override {
+        ++scrolls;
+        grid_.scrollUp();
+    }
+    void placeCursor(int line, int column) override {
+        cursorLine = line;
+        cursorColumn = column;
+    }
+    void warn() override { ++warnings; }
+    void flush() override { ++flushes; }
+
+    // A row without its trailing blanks.
+    std::string row(int line) const { return std::string(grid_.trimmedRow(line)); }
+    std::string fullRow(int line) const { return std::string(grid_.row(line)); }
+    // All 25 rows, trailing blanks dropped, trailing empty rows included.
+    std::vector<std::string> rows() const {
+        std::vector<std::string> all;
+        for (int line = 1; line <= kLines; ++line) {
+            all.push_back(row(line));
+        }
+        return all;
+    }
+    // The rows down to the last that holds text.
+    std::vector<std::string> shownRows() const { return withoutTrailingBlankRows(rows()); }
+
+    static std::vector<std::string> withoutTrailingBlankRows(std::vector<std::string> all) {
+        while (!all.empty() && all.back().empty()) {
+            all.pop_back();
+        }
+        return all;
+    }
+
+    int cursorLine = 1;
+    int cursorColumn = 1;
+    int warnings = 0;
+    int scrolls = 0;
+    int flushes = 0;
+    long charactersPut = 0;
+    // What the screen held each time it was cleared, oldest first.
+    std::vector<std::vector<std::string>> screensCleared;
+
+  private:
+    ScreenGrid grid_;
+};
+
+// Keys queued by the test; once they run out the keyboard reports the end of input.
+class MemoryKeyboard final : public Keyboard {
+  public:
+    Key nextKey() override {
+        ++keysRead;
+        if (keys.empty()) {
+            return Key::named(KeyName::EndOfInput);
+        }
+        const Key key = keys.front();
+        keys.pop_front();
+        return key;
+    }
+    bool breakPending() override {
+        const bool pending = breakPressed;
+        breakPressed = false;
+        return pending;
+    }
+
+    // Each character a key; a line feed is Enter.
+    void type(std::string_view text) {
+        for (const char c : text) {
+            keys.push_back(c == '\n' ? Key::named(KeyName::Enter) : Key::typed(c));
+        }
+    }
+    void answer(std::string_view line) {
+        type(line);
+        press(KeyName::Enter);
+    }
+    void press(KeyName name) { keys.push_back(Key::named(name)); }
+
+    std::deque<Key> keys;
+    bool breakPressed = false;
+    int keysRead = 0;
+};
+
+class FakeSleeper final : public Sleeper {
+  public:
+    void sleepMilliseconds(int milliseconds) override {
+        pauses.push_back(milliseconds);
+        if (duringPause) {
+            duringPause();
+        }
+    }
+
+    std::vector<int> pauses;
+    // Runs inside every pause, as if the user typed meanwhile.
+    std::function<void()> duringPause;
+};
+
+// A Console over the three in-memory ports.
+struct MemoryConsole {
+    explicit MemoryConsole(int columns = 80)
+        : screen(columns), console(screen, keyboard, sleeper) {}
+
+    MemoryScreen screen;
+    MemoryKeyboard keyboard;
+    FakeSleeper sleeper;
+    Console console;
+};
+
+}  // namespace testamero::testing

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "io/printer_port.h"
+
+namespace testamero::testing {
+
+// A printer that keeps every byte it took, and can be told to refuse one.
+class MemoryPrinterPort final : public PrinterPort {
+  public:
+    bool available() const override { return present; }
+    PrinterAnswer send(unsigned char byte) override {
+        ++attempts;
+        if (attempts == failOnAttempt) {
+            return failure;
+        }
+        bytes.push_back(static_cast<char>(byte));
+        return PrinterAnswer::Accepted;
+    }
+    void reopen() override { ++reopens; }
+
+    std::string bytes;
+    bool present = true;
+    // The attempt (counting from 1) that is refused with the failure below; 0 for none.
+    long failOnAttempt = 0;
+    PrinterAnswer failure = PrinterAnswer::Fault;
+    long attempts = 0;
+    int reopens = 0;
+};
+
+}  // namespace testamero::testing
