@@ -22,10 +22,12 @@ void Console::clearScreen() {
 }
 
 // An item that does not fit in the columns left moves to the next line, unless the line is
-// still empty; an item longer than the screen is never moved and simply runs on.
+// still empty or the item could not fit on any line: that one is never moved and simply runs
+// on.
 void Console::fit(std::size_t length) {
-    const auto room = static_cast<std::size_t>(writer_.width() - writer_.usedColumns());
-    if (length > room && writer_.usedColumns() != 0) {
+    const auto width = static_cast<std::size_t>(writer_.width());
+    const auto room = width - static_cast<std::size_t>(writer_.usedColumns());
+    if (writer_.usedColumns() != 0 && length > room && length <= width) {
         writer_.endLine();
     }
 }

@@ -80,6 +80,13 @@ TEST_F(ConsoleTest, ItemThatExactlyFillsTheLineStaysOnIt) {
     EXPECT_EQ(io.screen.shownRows(), (Rows{std::string(60, 'A') + std::string(20, 'B'), "X"}));
 }
 
+TEST_F(ConsoleTest, ItemLongerThanTheScreenIsNeverMoved) {
+    console.showText(std::string(10, 'A'));
+    console.showLine(std::string(100, 'B'));
+    EXPECT_EQ(io.screen.shownRows(),
+              (Rows{std::string(10, 'A') + std::string(70, 'B'), std::string(30, 'B')}));
+}
+
 TEST_F(ConsoleTest, NumberIsFittedWithItsTrailingBlank) {
     console.showText(std::string(77, 'A'));
     console.showNumber(10);  // " 10 " needs four columns, three are left
