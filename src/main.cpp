@@ -1,14 +1,22 @@
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "io/console.h"
+#include "io/printer.h"
 #include "platform/break_signal.h"
 #include "platform/plain_stream.h"
+#include "platform/printer_device.h"
 #include "platform/system_sleeper.h"
 #include "run/driver.h"
 
 int main() {
     using namespace testamero;
     installBreakSignal();
+    // The printer is looked for and initialised at start, before the first screen; the print
+    // run will print through this channel.
+    PrinterDevice printerDevice(printerPathFrom(std::getenv(kPrinterSetting)));
+    [[maybe_unused]] Printer printer(printerDevice);
     PlainScreen screen(STDOUT_FILENO);
     PlainKeyboard keyboard(STDIN_FILENO);
     SystemSleeper sleeper;

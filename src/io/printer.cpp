@@ -68,9 +68,11 @@ void Printer::begin(FailureLocation where) {
     }
 }
 
-// An item longer than the room left goes to a new line, unless the line is still empty.
+// An item longer than the room left goes to a new line, unless the line is still empty or the
+// item could not fit on any line: that one is sent where it stands and broken every 80 bytes.
 void Printer::fit(std::size_t length, FailureLocation where) {
-    if (length > static_cast<std::size_t>(kLineWidth - column_) && column_ != 0) {
+    const auto room = static_cast<std::size_t>(kLineWidth - column_);
+    if (column_ != 0 && length > room && length <= static_cast<std::size_t>(kLineWidth)) {
         endLine(where);
     }
 }

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "io/printer_port.h"
+
+namespace testamero {
+
+// The environment variable that names the stream standing for the printer.
+inline constexpr const char* kPrinterSetting = "TESTAMERO_PRINTER";
+// The first parallel printer, used when the setting is absent or empty.
+inline constexpr const char* kDefaultPrinterPath = "/dev/lp0";
+
+std::string printerPathFrom(const char* setting);
+
+// What a parallel port's status byte says about the byte just sent. Only the paper-out and error
+// lines are read, in that order: both together are out of paper, the error line alone is a
+// fault, and paper-out alone is no failure. Gives Accepted when neither condition holds.
+PrinterAnswer answerForParallelStatus(int status);
+
+// The printer as a file, a device node, a pty or a pipe. It is opened when the device is made,
+// so whether the printer is there is learned at start; a file is appended to, created owner-only
+// when absent, never truncated. Every byte is written at once, with no buffering of its own, so
+// its answer is the printer's.
+class PrinterDevice final : public PrinterPort {
+  public:
+    static constexpr std::chrono::milliseconds kWaitingTime{10000};
+
+    explicit PrinterDevice(std::string path, std::chrono::milliseconds waitingTime = kWaitingTime);
+    ~PrinterDevice() override;
+    PrinterDevice(const PrinterDevice&) = delete;
+    PrinterDevice& operator=(const PrinterDevice&) = delete;
+
+    bool available() const override;
+    PrinterAnswer send(unsigned char byte) override;
+    void reopen() override;
+
+  private:
+    enum class Stream { File, Pipe, ParallelPort, Other };
+    struct Attempt;
+
+    void open();
+    void close();
+    Attempt write(unsigned char byte);
+    long writeOnce(unsigned char byte);
+    bool parallelStatus(int& status) const;
+
+    std::string path_;
+    std::chrono::milliseconds waitingTime_;
+    int descriptor_ = -1;
+    Stream stream_ = Stream::Other;
+};
+
+}  // namespace testamero

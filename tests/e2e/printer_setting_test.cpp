@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e/run_binary.h"
+
+namespace testamero {
+namespace {
+
+using testing::runBinary;
+using testing::TemporaryDirectory;
+
+const std::string kOpeningAnswers = "\n80\nJOHN Q. PUBLIC\n1 MAIN ST, SPRINGFIELD\nM\n";
+
+TEST(PrinterSettingRun, NamedFileIsOpenedAtStartOwnerOnlyAndLeftEmpty) {
+    TemporaryDirectory directory;
+    const std::string will = directory.file("will.txt");
+    const auto run = runBinary(kOpeningAnswers, {{"TESTAMERO_PRINTER", will}});
+    EXPECT_EQ(run.exitStatus, 0);
+    struct stat about {};
+    ASSERT_EQ(::stat(will.c_str(), &about), 0);
+    EXPECT_EQ(about.st_mode & 07777u, 0600u);
+    EXPECT_EQ(about.st_size, 0);
+}
+
+// An absent printer is only a failure once something is printed; the interview runs as usual.
+TEST(PrinterSettingRun, MissingPrinterDoesNotStopTheInterview) {
+    TemporaryDirectory directory;
+    const auto withFile =
+        runBinary(kOpeningAnswers, {{"TESTAMERO_PRINTER", directory.file("will.txt")}});
+    const auto withoutPrinter =
+        runBinary(kOpeningAnswers, {{"TESTAMERO_PRINTER", directory.file("gone/will.txt")}});
+    EXPECT_EQ(withoutPrinter.exitStatus, 0);
+    EXPECT_EQ(withoutPrinter.screen, withFile.screen);
+    EXPECT_FALSE(std::filesystem::exists(directory.file("gone")));
+}
+
+// Run with enough rights, a careless open would make a plain file where the printer should be.
+TEST(PrinterSettingRun, EmptySettingMeansTheParallelPrinterWhichIsNeverMadeAsAFile) {
+    if (std::filesystem::exists("/dev/lp0")) {
+        GTEST_SKIP() << "this machine has a parallel printer";
+    }
+    const auto run = runBinary(kOpeningAnswers, {{"TESTAMERO_PRINTER", ""}});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_FALSE(std::filesystem::exists("/dev/lp0"));
+}
+
+}  // namespace
+}  // namespace testamero
