@@ -17,6 +17,7 @@ void showGiftHeader(Console& console, int giftNumber) {
     console.showLine("======");
 }
 
+// NONE as the first gift means there are no specific gifts at all.
 enum class SpecificGiftsEnd { BeforeAnyGift, AfterAGift };
 
 SpecificGiftsEnd askSpecificGifts(Console& console, AnswerSheet& answers) {
@@ -78,6 +79,7 @@ void askCashGifts(Console& console, AnswerSheet& answers) {
         gift.beneficiary = console.askLine(kAnswerPrompt);
         console.showLine("");
         console.showLine("AND THE ALTERNATIVE BENEFICIARY SHOULD THAT PERSON DIE BEFORE");
+        // The prompt finishes the sentence of the line above it.
         gift.alternate = console.askLine("YOU ? ");
     }
 }
