@@ -10,6 +10,9 @@ namespace testamero {
 // How long each section's title screen stays on view before its first question.
 inline constexpr int kSectionTitlePause = 2500;
 
+// The prompt of a whole-line answer whose question stands on the lines above it.
+inline constexpr std::string_view kAnswerPrompt = "? ";
+
 void showBlankLines(Console& console, int count);
 
 // The screen that opens a section: the title four lines down, any extra lines below it (an

@@ -2,7 +2,10 @@
 
 #include <new>
 
+#include "interview/executors_and_guardians.h"
+#include "interview/gifts.h"
 #include "interview/opening.h"
+#include "interview/residuary.h"
 #include "io/failure.h"
 #include "run/answer_sheet.h"
 
@@ -15,6 +18,9 @@ constexpr FailureLocation kTextStorageLocation{0x0001, 0x0001};
 
 void interview(Console& console, AnswerSheet& answers) {
     interviewOpening(console, answers);
+    interviewExecutorsAndGuardians(console, answers);
+    interviewGifts(console, answers);
+    interviewResiduary(console, answers);
 }
 
 }  // namespace

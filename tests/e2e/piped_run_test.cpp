@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "e2e/run_binary.h"
 
@@ -37,10 +38,71 @@ const std::string kOpeningTranscript =
     "\n\n\n"
     "AND WHAT IS YOUR SEX (M/F)? M\n";
 
-TEST(PipedRun, OpeningIsAnsweredFromStandardInput) {
-    const auto run = runBinary("\n80\r\nJOHN Q. PUBLIC\n1 MAIN ST, SPRINGFIELD\rM\n");
+// The answers after the opening, one a line, and the pieces of transcript that show each of
+// them taken by its own question: every piece must follow the one before it.
+const std::string kInterviewAnswers =
+    "MY BROTHER, JOHN DOE\nMY SISTER, JANE DOE\nNONE\n NO \n"
+    "1\nNONE\nMY SISTER, JANE E. DOE\nMY BROTHER, JOHN DOE\nNONE\nNO\n"
+    "MY GOLD RING\nMY DAUGHTER, ANN DOE\nNONE\nNONE\nNO\n"
+    "FIVE HUNDRED DOLLARS ($500)\nMY NEPHEW, SAM ROE\nNONE\nNONE\n"
+    "MY WIFE, MARY DOE\n\nMY CHILDREN\n\"50%, 50%\"\nNONE\n"
+    "OK\n\n";
+
+const std::vector<std::string> kInterviewPieces{
+    "AND WHAT IS YOUR SEX (M/F)? M\n\n\n\n\n          EXECUTORS\n",
+    "DESCRIPTIVE WORDS AND PHRASES IF YOU LIKE.\n? MY BROTHER, JOHN DOE\n",
+    "RESPONSIBILITIES? (TYPE RELATIONSHIP, NAME AND ANY DESCRIPTIVE PHRASES YOU LIKE)\n"
+    "\n"
+    "? MY SISTER, JANE DOE\n",
+    "DESCRIPTIVE PHRASES) ?\nNONE\n",
+    "UNNECESSARY EXPENSE.)\n?  NO\n",
+    "          GUARDIANS\n",
+    "HOW MANY CHILDREN UNDER 18 YEARS OF AGE DO YOU HAVE, IF ANY? 1\n",
+    "IF NOT, ENTER 'NONE'.\n? NONE\n\n\n   *** ENTER 'NONE' IF ANSWER IS NONE OR NO OTHERS ***\n"
+    "\n\nWHO DO YOU WISH TO APPOINT AS GUARDIAN FOR YOUR MINOR CHILDREN?\n",
+    "DESCRIPTIVE PHRASES IF YOU LIKE.\n? MY SISTER, JANE E. DOE\n",
+    "SIBILITIES ? MY BROTHER, JOHN DOE\n",
+    "SPONSIBILITIES ? NONE\n",
+    "THESE INDIVIDUALS, BONDING IS AN UNNECESSARY EXPENSE.)\n? NO\n",
+    "       SPECIFIC GIFTS\n\n(YOU MAY SPECIFY UP TO 10 GIFTS)\n",
+    "===== GIFT # 1 ======\nDESCRIBE GIFT\n? MY GOLD RING\n",
+    "IF YOU LIKE.)\n? MY DAUGHTER, ANN DOE\n",
+    "THE NEXT BENEFICIARY?\n? NONE\n",
+    "===== GIFT # 2 ======\nDESCRIBE GIFT\n? NONE\n\n\n\n\n"
+    "DO ANY OF YOUR GIFTS CONSIST OF STOCKS WHOSE VALUE\n"
+    "MIGHT CHANGE DUE TO SPLITS, STOCK DIVIDENDS, ETC.?\n? NO\n",
+    "          CASH GIFTS\n\n(YOU MAY SPECIFY UP TO 10 GIFTS)\n",
+    "===== GIFT # 1 ======\n\n"
+    "IF CASH, SPELL OUT AMOUNT AND ENCLOSE DOLLAR FIGURE IN PARENTHESES, E.G., 'FIVE\n"
+    "HUNDRED DOLLARS ($500)'.  IF INSURANCE,\n"
+    "SPECIFY POLICY, E.G., 'PROCEEDS OF FEDERAL INSURANCE POLICY'.\n"
+    "? FIVE HUNDRED DOLLARS ($500)\n",
+    "DESCRIPTIVE PHRASES IF YOU LIKE.)\n? MY NEPHEW, SAM ROE\n\n"
+    "AND THE ALTERNATIVE BENEFICIARY SHOULD THAT PERSON DIE BEFORE\nYOU ? NONE\n",
+    "===== GIFT # 2 ======\n",
+    "'PROCEEDS OF FEDERAL INSURANCE POLICY'.\n? NONE\n\n\n\n\n       RESIDUARY ESTATE\n",
+    "TERMS  IF YOU LIKE.\n? MY WIFE, MARY DOE\n",
+    "IS ONLY ONE BENEFICIARY, JUST HIT 'ENTER.'\n?\n",
+    "SEPARATED BY COMMAS.)\n? MY CHILDREN\n\n",
+    "JUST HIT 'ENTER.'\n? \"50%, 50%\"\n",
+    "SEPARATED BY COMMAS.)\n? NONE\n\n\n\n\n\n"
+    "IS PRINTER ON-LINE AND READY TO GO?\n\nHIT ENTER WHEN READY TO PROCEED.\n"
+    "? OK\n?Redo from start\n?\n\n",
+};
+
+TEST(PipedRun, AWholeInterviewIsAnsweredFromStandardInput) {
+    const auto run =
+        runBinary("\n80\r\nJOHN Q. PUBLIC\n1 MAIN ST, SPRINGFIELD\rM\n" + kInterviewAnswers);
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.screen, kOpeningTranscript + "\n");
+    EXPECT_TRUE(run.screen.starts_with(kOpeningTranscript));
+    std::size_t from = 0;
+    for (const std::string& piece : kInterviewPieces) {
+        const std::size_t found = run.screen.find(piece, from);
+        ASSERT_NE(found, std::string::npos) << "missing after offset " << from << ":\n" << piece;
+        from = found + piece.size();
+    }
+    // The printer-ready screen is the last, and the end adds one line end after its answer.
+    EXPECT_EQ(from, run.screen.size());
 }
 
 TEST(PipedRun, InputEndingAtAQuestionStopsWithStatus1) {

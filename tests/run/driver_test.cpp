@@ -14,18 +14,38 @@ namespace {
 using testing::MemoryConsole;
 using Rows = std::vector<std::string>;
 
-void answerOpening(testing::MemoryKeyboard& keyboard) {
-    for (const char* line : {"", "80", "JOHN Q. PUBLIC", "1 MAIN ST", "M"}) {
+// The shortest interview: no third executor, no children, no gifts, one tier.
+void answerInterview(testing::MemoryKeyboard& keyboard) {
+    for (const char* line : {"", "80", "JOHN Q. PUBLIC", "1 MAIN ST", "M", "MY WIFE, MARY", "NONE",
+                             "NO", "0", "NONE", "NONE", "MY WIFE, MARY", "", "NONE", ""}) {
         keyboard.answer(line);
     }
 }
 
 TEST(Driver, NormalEndKeepsTheLastScreenAndEndsTheLineOnceMore) {
     MemoryConsole io;
-    answerOpening(io.keyboard);
+    answerInterview(io.keyboard);
     EXPECT_EQ(runProgram(io.console), kExitNormal);
-    EXPECT_EQ(io.screen.shownRows(), (Rows{"", "", "", "AND WHAT IS YOUR SEX (M/F)? M"}));
-    EXPECT_EQ(io.screen.cursorLine, 6);
+    EXPECT_TRUE(io.keyboard.keys.empty());
+    EXPECT_EQ(io.screen.shownRows(), (Rows{"", "", "", "", "IS PRINTER ON-LINE AND READY TO GO?",
+                                           "", "HIT ENTER WHEN READY TO PROCEED.", "?"}));
+    EXPECT_EQ(io.screen.cursorLine, 10);
+}
+
+TEST(Driver, TheSectionsFollowEachOtherInOrder) {
+    MemoryConsole io;
+    answerInterview(io.keyboard);
+    runProgram(io.console);
+    Rows titles;
+    for (const Rows& screen : io.screen.screensCleared) {
+        if (screen.size() > 4 && screen[4].starts_with("       ")) {
+            titles.push_back(screen[4]);
+        }
+    }
+    EXPECT_EQ(titles,
+              (Rows{"       TESTAMERO", "          EXECUTORS", "          GUARDIANS",
+                    "       SPECIFIC GIFTS", "          CASH GIFTS", "       RESIDUARY ESTATE"}));
+    EXPECT_EQ(io.sleeper.pauses, (std::vector<int>{2000, 2500, 2500, 2500, 2500, 2500}));
 }
 
 TEST(Driver, BreakAtAQuestionEndsWithStatus130) {
