@@ -12,13 +12,16 @@ namespace {
 using testing::runBinary;
 using testing::TemporaryDirectory;
 
+// The answers stop after the opening, so each run ends at the first executor question with the
+// end of input (status 1), well before anything is printed.
 const std::string kOpeningAnswers = "\n80\nJOHN Q. PUBLIC\n1 MAIN ST, SPRINGFIELD\nM\n";
+constexpr int kEndOfInputStatus = 1;
 
 TEST(PrinterSettingRun, NamedFileIsOpenedAtStartOwnerOnlyAndLeftEmpty) {
     TemporaryDirectory directory;
     const std::string will = directory.file("will.txt");
     const auto run = runBinary(kOpeningAnswers, {{"TESTAMERO_PRINTER", will}});
-    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.exitStatus, kEndOfInputStatus);
     struct stat about {};
     ASSERT_EQ(::stat(will.c_str(), &about), 0);
     EXPECT_EQ(about.st_mode & 07777u, 0600u);
@@ -32,7 +35,7 @@ TEST(PrinterSettingRun, MissingPrinterDoesNotStopTheInterview) {
         runBinary(kOpeningAnswers, {{"TESTAMERO_PRINTER", directory.file("will.txt")}});
     const auto withoutPrinter =
         runBinary(kOpeningAnswers, {{"TESTAMERO_PRINTER", directory.file("gone/will.txt")}});
-    EXPECT_EQ(withoutPrinter.exitStatus, 0);
+    EXPECT_EQ(withoutPrinter.exitStatus, kEndOfInputStatus);
     EXPECT_EQ(withoutPrinter.screen, withFile.screen);
     EXPECT_FALSE(std::filesystem::exists(directory.file("gone")));
 }
@@ -43,7 +46,7 @@ TEST(PrinterSettingRun, EmptySettingMeansTheParallelPrinterWhichIsNeverMadeAsAFi
         GTEST_SKIP() << "this machine has a parallel printer";
     }
     const auto run = runBinary(kOpeningAnswers, {{"TESTAMERO_PRINTER", ""}});
-    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.exitStatus, kEndOfInputStatus);
     EXPECT_FALSE(std::filesystem::exists("/dev/lp0"));
 }
 
