@@ -1,6 +1,8 @@
 #include <unistd.h>
 
 #include "io/console.h"
+#include "io/printer.h"
+#include "platform/appending_printer.h"
 #include "platform/break_signal.h"
 #include "platform/plain_stream.h"
 #include "platform/system_sleeper.h"
@@ -13,5 +15,7 @@ int main() {
     PlainKeyboard keyboard(STDIN_FILENO);
     SystemSleeper sleeper;
     Console console(screen, keyboard, sleeper);
-    return runProgram(console);
+    AppendingPrinterPort printerPort;
+    Printer printer(printerPort);
+    return runProgram(console, printer);
 }
