@@ -13,13 +13,12 @@
 int main() {
     using namespace testamero;
     installBreakSignal();
-    // The printer is looked for and initialised at start, before the first screen; the print
-    // run will print through this channel.
+    // The printer is looked for and initialised at start, before the first screen.
     PrinterDevice printerDevice(printerPathFrom(std::getenv(kPrinterSetting)));
-    [[maybe_unused]] Printer printer(printerDevice);
+    Printer printer(printerDevice);
     PlainScreen screen(STDOUT_FILENO);
     PlainKeyboard keyboard(STDIN_FILENO);
     SystemSleeper sleeper;
     Console console(screen, keyboard, sleeper);
-    return runProgram(console);
+    return runProgram(console, printer);
 }

@@ -51,7 +51,7 @@ int exitStatusFor(FailureKind kind) {
     return kind == FailureKind::Break ? kExitBreak : kExitFailure;
 }
 
-int stopOnFailure(Console& console, const Failure& failure) {
+void showFailure(Console& console, const Failure& failure) {
     console.showLine("");
     std::string message(failureMessage(failure.kind()));
     if (failure.location()) {
@@ -62,6 +62,10 @@ int stopOnFailure(Console& console, const Failure& failure) {
         console.showText(message);
     }
     console.finish();
+}
+
+int stopOnFailure(Console& console, const Failure& failure) {
+    showFailure(console, failure);
     return exitStatusFor(failure.kind());
 }
 

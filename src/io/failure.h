@@ -56,8 +56,11 @@ inline constexpr int kExitBreak = 130;
 
 int exitStatusFor(FailureKind kind);
 
-// Shows the failure below whatever the screen holds and gives back the exit status. Nothing
-// more is asked or printed after it.
+// Shows the failure below whatever the screen holds, the message line followed by one empty line
+// (the break's message by none).
+void showFailure(Console& console, const Failure& failure);
+
+// Shows the failure and gives back the exit status. Nothing more is asked or printed after it.
 int stopOnFailure(Console& console, const Failure& failure);
 
 }  // namespace testamero

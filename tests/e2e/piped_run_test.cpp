@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +9,9 @@
 namespace testamero {
 namespace {
 
+using testing::readFile;
 using testing::runBinary;
+using testing::TemporaryDirectory;
 
 // The opening screens as the plain transcript shows them: each row once, trailing blanks
 // dropped, the answers echoed after their prompts.
@@ -38,6 +41,8 @@ const std::string kOpeningTranscript =
     "\n\n\n"
     "AND WHAT IS YOUR SEX (M/F)? M\n";
 
+const std::string kOpeningAnswers = "\n80\r\nJOHN Q. PUBLIC\n1 MAIN ST, SPRINGFIELD\rM\n";
+
 // The answers after the opening, one a line, and the pieces of transcript that show each of
 // them taken by its own question: every piece must follow the one before it.
 const std::string kInterviewAnswers =
@@ -47,6 +52,17 @@ const std::string kInterviewAnswers =
     "FIVE HUNDRED DOLLARS ($500)\nMY NEPHEW, SAM ROE\nNONE\nNONE\n"
     "MY WIFE, MARY DOE\n\nMY CHILDREN\n\"50%, 50%\"\nNONE\n"
     "OK\n\n";
+
+// The printer-ready question refuses OK and takes Enter; the will is printed after it.
+const std::string kPrinterReadyTail =
+    "IS PRINTER ON-LINE AND READY TO GO?\n\nHIT ENTER WHEN READY TO PROCEED.\n"
+    "? OK\n?Redo from start\n?\n";
+
+std::string copyScreen(const std::string& answerRow) {
+    return "\n\nDO YOU WISH TO PRINT AN ADDITIONAL COPY OF THIS WILL?\n"
+           "IF SO, ENTER 'Y'. IF NOT, ENTER 'N'.\n" +
+           answerRow + "\n";
+}
 
 const std::vector<std::string> kInterviewPieces{
     "AND WHAT IS YOUR SEX (M/F)? M\n\n\n\n\n          EXECUTORS\n",
@@ -85,14 +101,13 @@ const std::vector<std::string> kInterviewPieces{
     "IS ONLY ONE BENEFICIARY, JUST HIT 'ENTER.'\n?\n",
     "SEPARATED BY COMMAS.)\n? MY CHILDREN\n\n",
     "JUST HIT 'ENTER.'\n? \"50%, 50%\"\n",
-    "SEPARATED BY COMMAS.)\n? NONE\n\n\n\n\n\n"
-    "IS PRINTER ON-LINE AND READY TO GO?\n\nHIT ENTER WHEN READY TO PROCEED.\n"
-    "? OK\n?Redo from start\n?\n\n",
+    "SEPARATED BY COMMAS.)\n? NONE\n\n\n\n\n\n" + kPrinterReadyTail + copyScreen("? N") + "\n",
 };
 
 TEST(PipedRun, AWholeInterviewIsAnsweredFromStandardInput) {
-    const auto run =
-        runBinary("\n80\r\nJOHN Q. PUBLIC\n1 MAIN ST, SPRINGFIELD\rM\n" + kInterviewAnswers);
+    TemporaryDirectory directory;
+    const auto run = runBinary(kOpeningAnswers + kInterviewAnswers + "N\n",
+                               {{"TESTAMERO_PRINTER", directory.file("will.txt")}});
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_TRUE(run.screen.starts_with(kOpeningTranscript));
     std::size_t from = 0;
@@ -101,8 +116,53 @@ TEST(PipedRun, AWholeInterviewIsAnsweredFromStandardInput) {
         ASSERT_NE(found, std::string::npos) << "missing after offset " << from << ":\n" << piece;
         from = found + piece.size();
     }
-    // The printer-ready screen is the last, and the end adds one line end after its answer.
+    // The copies question is the last screen, and the end adds one line end after its answer.
     EXPECT_EQ(from, run.screen.size());
+}
+
+// The opening of the will at width 80: the title after 34 spaces, the name after 33, an empty
+// line, and the declaration broken at its last space before column 80.
+const std::string kWillOpening =
+    std::string(34, ' ') + "LAST WILL OF\r\n" + std::string(33, ' ') + "JOHN Q. PUBLIC\r\n\r\n" +
+    "   I, JOHN Q. PUBLIC OF 1 MAIN ST, SPRINGFIELD, STATE THAT THIS IS MY LAST \r\n"
+    "WILL, REVOKING ALL PREVIOUS WILLS. \r\n";
+
+TEST(PipedRun, InterviewThenTheWillAndOneMoreCopy) {
+    TemporaryDirectory directory;
+    const std::string printerFile = directory.file("will.txt");
+    const auto run = runBinary(kOpeningAnswers + kInterviewAnswers + "Y\nN\n",
+                               {{"TESTAMERO_PRINTER", printerFile}});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(
+        run.screen.ends_with(kPrinterReadyTail + copyScreen("? Y") + copyScreen("? N") + "\n"))
+        << run.screen;
+
+    const std::string printed = readFile(printerFile);
+    const std::size_t firstEnd = printed.find('\f');
+    ASSERT_NE(firstEnd, std::string::npos);
+    const std::string copy = printed.substr(0, firstEnd + 1);
+    EXPECT_EQ(printed, copy + copy);
+    EXPECT_TRUE(copy.starts_with(kWillOpening));
+    EXPECT_TRUE(copy.ends_with("\r\n\f"));
+}
+
+TEST(PipedRun, MissingPrinterOffersToPrintAgainAndEndOfInputEndsWithStatus1) {
+    TemporaryDirectory directory;
+    const auto run = runBinary(kOpeningAnswers + kInterviewAnswers,
+                               {{"TESTAMERO_PRINTER", directory.file("missing/will.txt")}});
+    EXPECT_EQ(run.exitStatus, 1);
+    const std::string stop = kPrinterReadyTail + "\nDevice Unavailable at address ";
+    const std::size_t at = run.screen.find(stop);
+    ASSERT_NE(at, std::string::npos) << run.screen;
+    const std::string rest = run.screen.substr(at + stop.size());
+    EXPECT_THAT(rest.substr(0, 9), ::testing::MatchesRegex("[0-9A-F]{4}:[0-9A-F]{4}"));
+    EXPECT_EQ(rest.substr(9),
+              "\n\n"
+              "THE PRINTER STOPPED BEFORE THE WILL WAS COMPLETE.\n"
+              "TO PRINT THE WHOLE WILL AGAIN, MAKE THE PRINTER READY AND ENTER 'Y'.\n"
+              "TO END THE PROGRAM WITHOUT PRINTING IT, ENTER 'N'.\n"
+              "?\n"
+              "\n");
 }
 
 TEST(PipedRun, InputEndingAtAQuestionStopsWithStatus1) {

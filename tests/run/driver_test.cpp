@@ -1,20 +1,29 @@
 #include "run/driver.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "io/failure.h"
+#include "io/printer.h"
 #include "support/memory_console.h"
+#include "support/memory_printer.h"
 
 namespace testamero {
 namespace {
 
+using ::testing::ElementsAre;
+using ::testing::MatchesRegex;
 using testing::MemoryConsole;
+using testing::MemoryPrinterPort;
 using Rows = std::vector<std::string>;
 
-// The shortest interview: no third executor, no children, no gifts, one tier.
+// Types the answers of the whole interview, section by section: the shortest interview (no
+// third executor, no children, no gifts, one tier). The width is 80 and the name has 14
+// characters, which is all the printing tests below rely on.
 void answerInterview(testing::MemoryKeyboard& keyboard) {
     for (const char* line : {"", "80", "JOHN Q. PUBLIC", "1 MAIN ST", "M", "MY WIFE, MARY", "NONE",
                              "NO", "0", "NONE", "NONE", "MY WIFE, MARY", "", "NONE", ""}) {
@@ -22,20 +31,64 @@ void answerInterview(testing::MemoryKeyboard& keyboard) {
     }
 }
 
-TEST(Driver, NormalEndKeepsTheLastScreenAndEndsTheLineOnceMore) {
-    MemoryConsole io;
-    answerInterview(io.keyboard);
-    EXPECT_EQ(runProgram(io.console), kExitNormal);
-    EXPECT_TRUE(io.keyboard.keys.empty());
-    EXPECT_EQ(io.screen.shownRows(), (Rows{"", "", "", "", "IS PRINTER ON-LINE AND READY TO GO?",
-                                           "", "HIT ENTER WHEN READY TO PROCEED.", "?"}));
-    EXPECT_EQ(io.screen.cursorLine, 10);
+// At width 80 the copy opens with 34 spaces and the title, then 33 spaces and the name.
+const std::string kTitleLine = std::string(34, ' ') + "LAST WILL OF\r\n";
+constexpr long kOpeningBytes = 48 + 49 + 2;
+// A byte in the middle of the declaration's first line, 49 columns into it.
+constexpr long kInsideTheDeclaration = kOpeningBytes + 50;
+
+const std::string kCopyQuestion = "DO YOU WISH TO PRINT AN ADDITIONAL COPY OF THIS WILL?";
+const std::string kCopyChoices = "IF SO, ENTER 'Y'. IF NOT, ENTER 'N'.";
+
+// The row of an answer to a question with an empty prompt; trailing blanks are not shown.
+std::string answerRow(const std::string& answer) {
+    return answer.empty() ? "?" : "? " + answer;
 }
 
-TEST(Driver, TheSectionsFollowEachOtherInOrder) {
+Rows copyScreen(const std::string& answerRow) {
+    return {"", "", kCopyQuestion, kCopyChoices, answerRow};
+}
+
+Rows lastRows(const Rows& rows, std::size_t count) {
+    return count <= rows.size() ? Rows(rows.end() - static_cast<long>(count), rows.end()) : rows;
+}
+
+// The copies of the will, each ended by its form feed.
+std::vector<std::string> copiesIn(const std::string& bytes) {
+    std::vector<std::string> copies;
+    std::size_t start = 0;
+    for (std::size_t end = bytes.find('\f'); end != std::string::npos;
+         end = bytes.find('\f', start)) {
+        copies.push_back(bytes.substr(start, end + 1 - start));
+        start = end + 1;
+    }
+    EXPECT_EQ(start, bytes.size()) << "bytes after the last form feed";
+    return copies;
+}
+
+class DriverTest : public ::testing::Test {
+  protected:
+    int run() { return runProgram(io.console, printer); }
+
     MemoryConsole io;
+    MemoryPrinterPort port;
+    Printer printer{port};
+};
+
+TEST_F(DriverTest, PrintsTheWillThenEndsOnTheCopyQuestionWithOneMoreLineEnd) {
     answerInterview(io.keyboard);
-    runProgram(io.console);
+    io.keyboard.answer("N");
+    EXPECT_EQ(run(), kExitNormal);
+    EXPECT_EQ(io.screen.shownRows(), copyScreen("? N"));
+    EXPECT_EQ(io.screen.cursorLine, 7);
+    const auto copies = copiesIn(port.bytes);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(copies[0].starts_with(kTitleLine));
+}
+
+TEST_F(DriverTest, TheSectionsFollowEachOtherInOrder) {
+    answerInterview(io.keyboard);
+    run();
     Rows titles;
     for (const Rows& screen : io.screen.screensCleared) {
         if (screen.size() > 4 && screen[4].starts_with("       ")) {
@@ -48,22 +101,190 @@ TEST(Driver, TheSectionsFollowEachOtherInOrder) {
     EXPECT_EQ(io.sleeper.pauses, (std::vector<int>{2000, 2500, 2500, 2500, 2500, 2500}));
 }
 
-TEST(Driver, BreakAtAQuestionEndsWithStatus130) {
+struct CopyAnswerCase {
+    std::string answer;
+    bool anotherCopy;
+};
+
+class CopyAnswers : public ::testing::TestWithParam<CopyAnswerCase> {};
+
+// Only a first character of capital Y asks for another copy; askText drops leading blanks.
+TEST_P(CopyAnswers, FirstCharacterYPrintsAnotherCopy) {
     MemoryConsole io;
+    io.keyboard.answer(GetParam().answer);
+    EXPECT_EQ(askForAnotherCopy(io.console), GetParam().anotherCopy);
+    EXPECT_EQ(io.screen.shownRows(), copyScreen(answerRow(GetParam().answer)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CopyAnswers,
+                         ::testing::Values(CopyAnswerCase{"Y", true}, CopyAnswerCase{"YES", true},
+                                           CopyAnswerCase{"YN", true}, CopyAnswerCase{" Y", true},
+                                           CopyAnswerCase{"y", false}, CopyAnswerCase{"N", false},
+                                           CopyAnswerCase{"NO", false}, CopyAnswerCase{"", false}));
+
+TEST(CopyQuestion, EndOfInputIsAnEmptyAnswer) {
+    MemoryConsole io;
+    EXPECT_FALSE(askForAnotherCopy(io.console));
+    EXPECT_EQ(io.screen.shownRows(), copyScreen("?"));
+}
+
+TEST_F(DriverTest, EndOfInputAtTheCopyQuestionEndsNormally) {
+    answerInterview(io.keyboard);
+    EXPECT_EQ(run(), kExitNormal);
+    EXPECT_EQ(copiesIn(port.bytes).size(), 1u);
+}
+
+TEST_F(DriverTest, ThreeYesesGiveFourIdenticalCopiesWithOnlyTheCopyQuestionBetween) {
+    answerInterview(io.keyboard);
+    for (const char* answer : {"Y", "YES", " Y", "N"}) {
+        io.keyboard.answer(answer);
+    }
+    EXPECT_EQ(run(), kExitNormal);
+
+    const auto copies = copiesIn(port.bytes);
+    ASSERT_EQ(copies.size(), 4u);
+    EXPECT_TRUE(copies[0].starts_with(kTitleLine));
+    for (const std::string& copy : copies) {
+        EXPECT_EQ(copy, copies[0]);
+    }
+    // Each clear keeps what the screen held: every screen after the first copy question was
+    // that question again.
+    std::vector<Rows> cleared;
+    for (const Rows& screen : io.screen.screensCleared) {
+        cleared.push_back(io.screen.withoutTrailingBlankRows(screen));
+    }
+    ASSERT_GE(cleared.size(), 4u);
+    EXPECT_THAT(std::vector(cleared.end() - 3, cleared.end()),
+                ElementsAre(copyScreen("? Y"), copyScreen("? YES"), copyScreen("?  Y")));
+    EXPECT_EQ(io.screen.shownRows(), copyScreen("? N"));
+}
+
+const Rows kRetryLines = {"THE PRINTER STOPPED BEFORE THE WILL WAS COMPLETE.",
+                          "TO PRINT THE WHOLE WILL AGAIN, MAKE THE PRINTER READY AND ENTER 'Y'.",
+                          "TO END THE PROGRAM WITHOUT PRINTING IT, ENTER 'N'."};
+
+// The last rows shown, from the stop's first line end to the answer of the print-again question.
+void expectRetryRows(const Rows& screen, const std::string& message, const std::string& answerRow) {
+    const Rows rows = testing::MemoryScreen::withoutTrailingBlankRows(screen);
+    ASSERT_GE(rows.size(), 7u);
+    const Rows tail = lastRows(rows, 7);
+    EXPECT_EQ(tail[0], "");
+    EXPECT_THAT(tail[1], MatchesRegex(message + " at address [0-9A-F]{4}:[0-9A-F]{4}"));
+    EXPECT_EQ(Rows(tail.begin() + 2, tail.end()),
+              (Rows{"", kRetryLines[0], kRetryLines[1], kRetryLines[2], answerRow}));
+}
+
+struct PrinterFailureCase {
+    PrinterAnswer answer;
+    std::string message;
+};
+
+class PrintAgain : public ::testing::TestWithParam<PrinterFailureCase> {};
+
+TEST_P(PrintAgain, YesPrintsTheWholeWillFromItsTitleAndTheCopyQuestionFollows) {
+    MemoryConsole io;
+    MemoryPrinterPort port;
+    port.failOnAttempt = kInsideTheDeclaration;
+    port.failure = GetParam().answer;
+    Printer printer(port);
+    answerInterview(io.keyboard);
+    io.keyboard.answer("Y");
+    io.keyboard.answer("N");
+    EXPECT_EQ(runProgram(io.console, printer), kExitNormal);
+
+    // The channel counts columns from 0 again, so the title comes out whole after the cut line.
+    const auto cut = static_cast<std::size_t>(kInsideTheDeclaration - 1);
+    const std::string beforeFailure = port.bytes.substr(0, cut);
+    const std::string again = port.bytes.substr(cut);
+    EXPECT_TRUE(beforeFailure.starts_with(kTitleLine));
+    EXPECT_TRUE(again.starts_with(beforeFailure));
+    EXPECT_EQ(copiesIn(again).size(), 1u);
+    EXPECT_EQ(port.reopens, 1);
+
+    expectRetryRows(io.screen.screensCleared.back(), GetParam().message, "? Y");
+    EXPECT_EQ(io.screen.shownRows(), copyScreen("? N"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PrintAgain,
+    ::testing::Values(PrinterFailureCase{PrinterAnswer::OutOfPaper, "Out of Paper"},
+                      PrinterFailureCase{PrinterAnswer::Fault, "Device Fault"},
+                      PrinterFailureCase{PrinterAnswer::Timeout, "Device Timeout"}));
+
+class EndWithoutPrinting : public ::testing::TestWithParam<const char*> {};
+
+// Anything but a first character Y, end of input included, ends with status 1.
+TEST_P(EndWithoutPrinting, LeavesTheCutCopyAndEndsWithStatus1) {
+    MemoryConsole io;
+    MemoryPrinterPort port;
+    port.failOnAttempt = kInsideTheDeclaration;
+    Printer printer(port);
+    answerInterview(io.keyboard);
+    const std::string answer = GetParam();
+    if (answer != "end of input") {
+        io.keyboard.answer(answer);
+    }
+    EXPECT_EQ(runProgram(io.console, printer), kExitFailure);
+
+    EXPECT_EQ(port.bytes.size(), static_cast<std::size_t>(kInsideTheDeclaration - 1));
+    EXPECT_EQ(port.reopens, 0);
+    const Rows rows = io.screen.shownRows();
+    expectRetryRows(rows, "Device Fault", answerRow(answer == "end of input" ? "" : answer));
+    EXPECT_EQ(io.screen.cursorLine, static_cast<int>(rows.size()) + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EndWithoutPrinting,
+                         ::testing::Values("N", "y", "", "end of input"));
+
+TEST_F(DriverTest, PrinterPluggedInLateStillGetsTheWill) {
+    port.present = false;
+    answerInterview(io.keyboard);
+    io.keyboard.answer("Y");
+    io.keyboard.answer("N");
+    EXPECT_EQ(run(), kExitNormal);
+    expectRetryRows(io.screen.screensCleared.back(), "Device Unavailable", "? Y");
+    const auto copies = copiesIn(port.bytes);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(copies[0].starts_with(kTitleLine));
+}
+
+TEST_F(DriverTest, PrinterStillMissingIsReportedAgain) {
+    port.present = false;
+    port.presentAfterReopen = false;
+    answerInterview(io.keyboard);
+    io.keyboard.answer("Y");
+    io.keyboard.answer("N");
+    EXPECT_EQ(run(), kExitFailure);
+    EXPECT_EQ(port.bytes, "");
+    const Rows rows = io.screen.shownRows();
+    expectRetryRows(rows, "Device Unavailable", "? N");
+    const Rows bothTries = lastRows(rows, 14);
+    expectRetryRows(Rows(bothTries.begin(), bothTries.begin() + 7), "Device Unavailable", "? Y");
+    EXPECT_EQ(port.reopens, 1);
+}
+
+TEST_F(DriverTest, BreakAtThePrintAgainQuestionEndsWithStatus130) {
+    port.failOnAttempt = 1;
+    answerInterview(io.keyboard);
+    io.keyboard.press(KeyName::Break);
+    EXPECT_EQ(run(), kExitBreak);
+    EXPECT_EQ(lastRows(io.screen.shownRows(), 2), (Rows{"?", "*Break*"}));
+}
+
+TEST_F(DriverTest, BreakAtAQuestionEndsWithStatus130) {
     io.keyboard.answer("");
     io.keyboard.type("8");
     io.keyboard.press(KeyName::Break);
-    EXPECT_EQ(runProgram(io.console), kExitBreak);
-    const Rows rows = io.screen.shownRows();
-    EXPECT_EQ(Rows(rows.end() - 2, rows.end()), (Rows{"? 8", "*Break*"}));
+    EXPECT_EQ(run(), kExitBreak);
+    EXPECT_EQ(lastRows(io.screen.shownRows(), 2), (Rows{"? 8", "*Break*"}));
+    EXPECT_EQ(port.attempts, 0);
 }
 
-TEST(Driver, EndOfInputAtAQuestionEndsWithStatus1) {
-    MemoryConsole io;
+TEST_F(DriverTest, EndOfInputAtAQuestionEndsWithStatus1) {
     io.keyboard.answer("");
-    EXPECT_EQ(runProgram(io.console), kExitFailure);
-    const Rows rows = io.screen.shownRows();
-    EXPECT_EQ(Rows(rows.end() - 2, rows.end()), (Rows{"?", "*End of input*"}));
+    EXPECT_EQ(run(), kExitFailure);
+    EXPECT_EQ(lastRows(io.screen.shownRows(), 2), (Rows{"?", "*End of input*"}));
+    EXPECT_EQ(port.attempts, 0);
 }
 
 }  // namespace

@@ -18,10 +18,15 @@ class MemoryPrinterPort final : public PrinterPort {
         bytes.push_back(static_cast<char>(byte));
         return PrinterAnswer::Accepted;
     }
-    void reopen() override { ++reopens; }
+    void reopen() override {
+        ++reopens;
+        present = presentAfterReopen;
+    }
 
     std::string bytes;
     bool present = true;
+    // Whether the printer is there once it is opened afresh: false for one still unplugged.
+    bool presentAfterReopen = true;
     // The attempt (counting from 1) that is refused with the failure below; 0 for none.
     long failOnAttempt = 0;
     PrinterAnswer failure = PrinterAnswer::Fault;
