@@ -3,6 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "document/closing_articles.h"
+#include "document/compose.h"
+#include "document/executor_articles.h"
+#include "document/gift_articles.h"
 #include "document/paragraph_wrapper.h"
 #include "io/failure.h"
 
@@ -28,12 +32,8 @@ void printSpaces(Printer& printer, float count) {
 }
 
 std::string declaration(const AnswerSheet& answers) {
-    std::string paragraph = "   I, ";
-    paragraph += answers.testatorName;
-    paragraph += " OF ";
-    paragraph += answers.testatorAddress;
-    paragraph += ", STATE THAT THIS IS MY LAST WILL, REVOKING ALL PREVIOUS WILLS.";
-    return paragraph;
+    return join({"   I, ", answers.testatorName, " OF ", answers.testatorAddress,
+                 ", STATE THAT THIS IS MY LAST WILL, REVOKING ALL PREVIOUS WILLS."});
 }
 
 }  // namespace
@@ -47,10 +47,17 @@ void printWill(Printer& printer, const AnswerSheet& answers) {
     printer.printLine(answers.testatorName);
     printer.printLine("");
     printParagraph(printer, answers, declaration(answers));
-    // The articles follow the declaration, in this order, each deciding by itself whether it
-    // prints: executors, guardians, specific gifts, general gifts, the residuary estate (whose
-    // number the taxes and executor powers articles go on from), taxes, executor powers, then
-    // the signature block and the witnesses.
+    // Each article decides by itself whether it prints; the closing articles are numbered on
+    // from the residuary estate's number.
+    printExecutorsArticle(printer, answers);
+    printGuardiansArticle(printer, answers);
+    printSpecificGiftsArticle(printer, answers);
+    printGeneralGiftsArticle(printer, answers);
+    const int articleNumber = printResiduaryArticle(printer, answers);
+    printTaxesArticle(printer, answers, articleNumber);
+    printExecutorPowersArticle(printer, answers, articleNumber);
+    printSignatureBlock(printer, answers);
+    printWitnessSection(printer, answers);
     printer.formFeed();
 }
 

@@ -1,0 +1,149 @@
+#include "document/closing_articles.h"
+
+#include <string_view>
+
+#include "document/compose.h"
+#include "document/paragraph_wrapper.h"
+
+namespace testamero {
+
+namespace {
+
+constexpr std::string_view kStocksAnswer = "YES";
+constexpr std::string_view kMale = "M";
+constexpr std::string_view kFemale = "F";
+
+constexpr std::string_view kSigned = "SIGNED:";
+constexpr std::string_view kStackedSignedRule = "       ------------------------";
+constexpr std::string_view kStackedAddressRule = "        -----------------------";
+
+constexpr int kWitnesses = 3;
+
+// Only a width of exactly 80 puts the testator's lines in the right half and each witness's
+// signature and address side by side; every other width stacks them within 31 columns.
+bool wideLayout(const AnswerSheet& answers) {
+    return answers.printerWidth == 80;
+}
+
+void printWideSignatureBlock(Printer& printer) {
+    printer.printLine("");
+    printer.printLine("");
+    indentForty(printer);
+    printer.printLine(kSigned);
+    indentForty(printer);
+    printer.printLine("       ---------------------------------");
+    printer.printLine("");
+    printer.printLine("");
+    indentForty(printer);
+    printer.printLine("DATE:");
+    indentForty(printer);
+    printer.printLine("        --------------------------------");
+}
+
+void printStackedSignatureBlock(Printer& printer) {
+    printer.printLine("");
+    printer.printLine(kSigned);
+    printer.printLine(kStackedSignedRule);
+    printer.printLine("");
+    printer.printLine("DATE:");
+    printer.printLine("     --------------------------");
+}
+
+void printWideWitnessBlock(Printer& printer) {
+    printer.printLine("");
+    printer.printLine("SIGNED:                                 ADDRESS:");
+    printer.printLine(
+        "       ---------------------------------        --------------------------------");
+    printer.printLine("");
+    printer.printLine("");
+    printer.printLine(
+        "                                                --------------------------------");
+}
+
+void printStackedWitnessBlock(Printer& printer) {
+    printer.printLine("");
+    printer.printLine(kSigned);
+    printer.printLine(kStackedSignedRule);
+    printer.printLine("");
+    printer.printLine("ADDRESS:");
+    printer.printLine(kStackedAddressRule);
+    printer.printLine("");
+    printer.printLine(kStackedAddressRule);
+}
+
+// The testator's own word for the will; an answer other than M or F still gets the sentence
+// that the testator signed it, in neutral words.
+std::string_view possessiveFor(std::string_view sexAnswer) {
+    if (sexAnswer == kMale) {
+        return "HIS";
+    }
+    if (sexAnswer == kFemale) {
+        return "HER";
+    }
+    return "THEIR";
+}
+
+}  // namespace
+
+void printTaxesArticle(Printer& printer, const AnswerSheet& answers, int articleNumber) {
+    printer.printNumber(static_cast<float>(articleNumber + 1));
+    printer.printLine(". TAXES:");
+    printParagraph(printer, answers,
+                   "   ALL TAXES AND GOVERNMENT FEES RELATED TO THE SETTLEMENT OF MY ESTATE ARE TO "
+                   "BE PAID OUT OF THE RESIDUARY ESTATE.");
+}
+
+void printExecutorPowersArticle(Printer& printer, const AnswerSheet& answers, int articleNumber) {
+    printer.printNumber(static_cast<float>(articleNumber + 2));
+    printer.printLine(". EXECUTOR");
+    printParagraph(printer, answers,
+                   "   IN ORDER TO CARRY OUT THE SETTLEMENT OF MY ESTATE, I CONFER UPON MY "
+                   "EXECUTOR FULL POWER TO SELL, LEASE, MORTGAGE, OR OTHERWISE LIQUIDATE THE "
+                   "ASSETS IN MY ESTATE.");
+    if (answers.stocksAnswer == kStocksAnswer) {
+        // The backspace steps a printer back over the second space, so one blank shows
+        // between ACCOUNT and FOR.
+        printParagraph(printer, answers,
+                       join({"   MY EXECUTOR SHOULD ADJUST THE NUMBER OF SHARES OF SECURITIES I "
+                             "LEAVE AS SPECIFIC GIFTS TO ACCOUNT",
+                             "  \b",
+                             "FOR ALL STOCK DIVIDENDS, SPLITS, OR OTHER CHANGES IN THE FORM OF "
+                             "THE STOCK OCCURRING AFTER THE DATE OF THIS WILL."}));
+    }
+}
+
+void printSignatureBlock(Printer& printer, const AnswerSheet& answers) {
+    if (wideLayout(answers)) {
+        printWideSignatureBlock(printer);
+    } else {
+        printStackedSignatureBlock(printer);
+    }
+}
+
+void printWitnessSection(Printer& printer, const AnswerSheet& answers) {
+    printer.printLine("");
+    printer.printLine("WITNESSES:");
+    printParagraph(printer, answers,
+                   join({"   ACCORDING TO ", answers.testatorName,
+                         "'S WISH, WE ALL ASSEMBLED ON THE DATE SHOWN ABOVE TO WITNESS THE SIGNING "
+                         "OF THIS WILL."}));
+    printParagraph(
+        printer, answers,
+        join({"   WITH ALL OF US THERE AT THE SAME TIME, ", answers.testatorName,
+              " SIGNED IT AND DESCRIBED IT AS ", possessiveFor(answers.sexAnswer), " LAST WILL."}));
+    for (int witness = 0; witness < kWitnesses; ++witness) {
+        if (wideLayout(answers)) {
+            printWideWitnessBlock(printer);
+        } else {
+            printStackedWitnessBlock(printer);
+        }
+    }
+}
+
+void indentForty(Printer& printer) {
+    for (int space = 0; space < 40; ++space) {
+        printer.printText(" ");
+    }
+}
+
+}  // namespace testamero

@@ -1,0 +1,72 @@
+#include "document/executor_articles.h"
+
+#include "document/compose.h"
+#include "document/paragraph_wrapper.h"
+
+namespace testamero {
+
+namespace {
+
+constexpr std::string_view kNoBond = "NO";
+constexpr std::string_view kDesignate = "   I DESIGNATE ";
+
+}  // namespace
+
+void printExecutorsArticle(Printer& printer, const AnswerSheet& answers) {
+    printer.printLine(" 1 . EXECUTORS:");
+    printParagraph(printer, answers,
+                   join({kDesignate, answers.executor, ", EXECUTOR OF THIS WILL."}));
+    if (!isNone(answers.alternateExecutor)) {
+        printParagraph(printer, answers,
+                       join({kDesignate, answers.alternateExecutor,
+                             ", AS ALTERNATE EXECUTOR, IN CASE ", answers.executor,
+                             ", IS UNABLE OR UNWILLING TO ACT AS EXECUTOR, OR CEASES TO DO SO."}));
+        if (!isNone(answers.thirdExecutor)) {
+            printParagraph(printer, answers,
+                           join({"   IN THE CASE THAT BOTH OF THESE PERSONS ARE UNABLE OR "
+                                 "UNWILLING TO ACT AS EXECUTOR, OR CEASE TO DO SO, I DESIGNATE ",
+                                 answers.thirdExecutor, ", AS EXECUTOR OF MY WILL."}));
+        }
+    }
+    printParagraph(printer, answers,
+                   answers.executorBondAnswer == kNoBond
+                       ? "   I DO NOT REQUIRE THAT THE EXECUTOR BE BONDED."
+                       : "   I REQUEST THAT THE EXECUTOR BE BONDED.");
+}
+
+void printGuardiansArticle(Printer& printer, const AnswerSheet& answers) {
+    if (!hasGuardiansArticle(answers)) {
+        return;
+    }
+    printer.printLine(" 2 . GUARDIANS: ");
+    if (!isNone(answers.spouse)) {
+        printParagraph(printer, answers,
+                       join({"   IF MY SPOUSE ", answers.spouse,
+                             ", DIES BEFORE ME OR AT THE SAME TIME, I DESIGNATE ", answers.guardian,
+                             ", GUARDIAN OF THE PERSON AND PROPERTY OF MY CHILDREN UNTIL THEY ARE "
+                             "LEGALLY OF AGE."}));
+    } else {
+        printParagraph(printer, answers,
+                       join({kDesignate, answers.guardian,
+                             ", AS GUARDIAN OF THE PERSON AND PROPERTY OF MY CHILDREN UNTIL THEY "
+                             "ARE LEGALLY OF AGE."}));
+    }
+    if (!isNone(answers.alternateGuardian)) {
+        printParagraph(printer, answers,
+                       join({kDesignate, answers.alternateGuardian,
+                             ", AS ALTERNATE GUARDIAN, IN CASE ", answers.guardian,
+                             ", IS UNABLE OR UNWILLING TO ACT AS GUARDIAN, OR CEASES TO DO SO."}));
+        if (!isNone(answers.thirdGuardian)) {
+            printParagraph(printer, answers,
+                           join({"   ALTERNATIVELY, IF NEITHER OF THESE PERSONS SURVIVES LONG "
+                                 "ENOUGH TO CARRY OUT THIS RESPONSIBILITY, I DESIGNATE ",
+                                 answers.thirdGuardian, ", AS GUARDIAN OF MY CHILDREN."}));
+        }
+    }
+    printParagraph(printer, answers,
+                   answers.guardianBondAnswer == kNoBond
+                       ? "   I DO NOT REQUIRE THAT THE GUARDIAN BE BONDED."
+                       : "   I REQUEST THAT THE GUARDIAN BE BONDED.");
+}
+
+}  // namespace testamero

@@ -1,0 +1,125 @@
+#include "document/gift_articles.h"
+
+#include <cstddef>
+
+#include "document/compose.h"
+#include "document/executor_articles.h"
+#include "document/paragraph_wrapper.h"
+
+namespace testamero {
+
+namespace {
+
+constexpr std::string_view kTo = " TO ";
+constexpr std::string_view kFullStop = ".";
+constexpr std::string_view kGiftLapses =
+    "   IF THAT PERSON DIES BEFORE ME OR AT THE SAME TIME, THIS GIFT IS TO BECOME PART OF MY "
+    "RESIDUARY ESTATE.";
+constexpr std::string_view kApportioned = ", TO BE APPORTIONED RESPECTIVELY AS FOLLOWS: ";
+
+bool hasSpecificGiftsArticle(const AnswerSheet& answers) {
+    return !isNone(answers.specificGifts[0].description);
+}
+
+bool hasGeneralGiftsArticle(const AnswerSheet& answers) {
+    return !isNone(answers.cashGifts[0].gift);
+}
+
+// The first slot is never an end: an article is printed only when it holds a gift.
+bool endsTheList(std::size_t slot, std::string_view given) {
+    return slot > 0 && isNone(given);
+}
+
+int generalGiftsNumber(const AnswerSheet& answers) {
+    return 2 + (hasGuardiansArticle(answers) ? 1 : 0) + (hasSpecificGiftsArticle(answers) ? 1 : 0);
+}
+
+int residuaryNumber(const AnswerSheet& answers) {
+    return generalGiftsNumber(answers) + (hasGeneralGiftsArticle(answers) ? 1 : 0);
+}
+
+// One tier's sentence: a single beneficiary takes all when no proportions were typed.
+std::string tierSentence(std::string_view opening, const ResiduaryTier& tier) {
+    if (tier.proportions.empty()) {
+        return join({opening, tier.beneficiaries, kFullStop});
+    }
+    return join({opening, tier.beneficiaries, kApportioned, tier.proportions, kFullStop});
+}
+
+}  // namespace
+
+void printSpecificGiftsArticle(Printer& printer, const AnswerSheet& answers) {
+    if (!hasSpecificGiftsArticle(answers)) {
+        return;
+    }
+    printer.printText(hasGuardiansArticle(answers) ? " 3. " : " 2. ");
+    printer.printLine("SPECIFIC GIFTS: ");
+    for (std::size_t slot = 0; slot < answers.specificGifts.size(); ++slot) {
+        const SpecificGift& gift = answers.specificGifts[slot];
+        if (endsTheList(slot, gift.description)) {
+            break;
+        }
+        printParagraph(
+            printer, answers,
+            join({"   I LEAVE MY ", gift.description, kTo, gift.beneficiary, kFullStop}));
+        if (isNone(gift.alternate)) {
+            printParagraph(printer, answers, kGiftLapses);
+        } else {
+            printParagraph(
+                printer, answers,
+                join({"   IF THAT PERSON DIES BEFORE ME OR AT THE SAME TIME, I LEAVE MY ",
+                      gift.description, kTo, gift.alternate, kFullStop}));
+        }
+    }
+}
+
+void printGeneralGiftsArticle(Printer& printer, const AnswerSheet& answers) {
+    if (!hasGeneralGiftsArticle(answers)) {
+        return;
+    }
+    printer.printNumber(static_cast<float>(generalGiftsNumber(answers)));
+    printer.printLine(". GENERAL GIFTS: ");
+    for (std::size_t slot = 0; slot < answers.cashGifts.size(); ++slot) {
+        const CashGift& gift = answers.cashGifts[slot];
+        if (endsTheList(slot, gift.gift)) {
+            break;
+        }
+        printParagraph(printer, answers,
+                       join({"   I GIVE ", gift.gift, kTo, gift.beneficiary, kFullStop}));
+        if (isNone(gift.alternate)) {
+            printParagraph(printer, answers, kGiftLapses);
+        } else {
+            printParagraph(
+                printer, answers,
+                join({"   IF THAT PERSON DIES BEFORE ME OR AT THE SAME TIME, I GIVE THAT "
+                      "AMOUNT TO ",
+                      gift.alternate, kFullStop}));
+        }
+    }
+}
+
+int printResiduaryArticle(Printer& printer, const AnswerSheet& answers) {
+    const int articleNumber = residuaryNumber(answers);
+    printer.printNumber(static_cast<float>(articleNumber));
+    printer.printLine(". RESIDUARY ESTATE: ");
+    const auto& tiers = answers.residuary;
+    printParagraph(printer, answers,
+                   tierSentence("   I WILL THE REMAINDER OF MY PROPERTY TO ", tiers[0]));
+    if (isNone(tiers[1].beneficiaries)) {
+        return articleNumber;
+    }
+    printParagraph(printer, answers,
+                   tierSentence("   IF THAT PERSON (THOSE PERSONS) DIE BEFORE ME OR AT THE SAME "
+                                "TIME, I WILL THIS PROPERTY TO ",
+                                tiers[1]));
+    if (isNone(tiers[2].beneficiaries)) {
+        return articleNumber;
+    }
+    printParagraph(printer, answers,
+                   tierSentence("   IF THE PRECEDING PERSONS DIE BEFORE ME OR AT THE SAME TIME, I "
+                                "WILL THIS PROPERTY TO ",
+                                tiers[2]));
+    return articleNumber;
+}
+
+}  // namespace testamero
