@@ -1,0 +1,120 @@
+#include "properties.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+
+#include "document/paragraph_wrapper.h"
+#include "io/field_rules.h"
+#include "io/numeric_form.h"
+
+namespace testamero::fuzzing {
+
+namespace {
+
+constexpr std::size_t kLongestParagraph = 4096;
+
+std::string checkTextField(std::string_view line) {
+    const auto field = readTextField(line);
+    if (!field) {
+        return {};
+    }
+    if (line.find(*field) == std::string_view::npos) {
+        return "the text field is not part of the typed line";
+    }
+    const auto first = line.find_first_not_of(" \t");
+    const bool quoted = first != std::string_view::npos && line[first] == '"';
+    if (!quoted) {
+        if (line.find(',') != std::string_view::npos) {
+            return "an unquoted field with a comma after it was accepted";
+        }
+        if (!field->empty() && (field->back() == ' ' || field->front() == ' ' ||
+                                field->front() == '\t')) {
+            return "an unquoted field kept a blank at its start or a space at its end";
+        }
+    }
+    return {};
+}
+
+// Shown in its display form and typed again, an accepted number reads back to a number with
+// the same display form, within half a unit of its seventh significant digit.
+std::string checkNumberField(std::string_view line) {
+    const NumberField field = readNumberField(line);
+    if (field.verdict != NumberFieldVerdict::Accepted) {
+        return {};
+    }
+    const float value = field.value;
+    if (!std::isfinite(value)) {
+        return "an accepted number is not finite";
+    }
+    if (value == 0 && std::signbit(value)) {
+        return "zero was read with a minus sign";
+    }
+    if (value != 0 && std::fabs(value) < FLT_MIN) {
+        return "a number too small to hold was not read as zero";
+    }
+    const std::string shown = numericDisplayForm(value);
+    const NumberField again = readNumberField(shown);
+    if (again.verdict != NumberFieldVerdict::Accepted) {
+        return "the display form " + shown + " is refused when typed";
+    }
+    if (numericDisplayForm(again.value) != shown) {
+        return "the display form " + shown + " reads back as " + numericDisplayForm(again.value);
+    }
+    if (std::fabs(static_cast<double>(again.value) - value) > 1e-6 * std::fabs(value)) {
+        return "the display form " + shown + " reads back too far from the number";
+    }
+    return {};
+}
+
+float widthFrom(std::string_view input) {
+    std::uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+        bits = bits << 8 | static_cast<unsigned char>(input[static_cast<std::size_t>(i)]);
+    }
+    constexpr std::uint32_t kEighths = (32767 - 3) * 8 + 1;
+    return 3.0f + static_cast<float>(bits % kEighths) / 8.0f;
+}
+
+}  // namespace
+
+std::string checkFieldRules(std::string_view input) {
+    if (std::string failure = checkTextField(input); !failure.empty()) {
+        return failure;
+    }
+    return checkNumberField(input);
+}
+
+std::string checkParagraphLayout(std::string_view input) {
+    if (input.size() < 4) {
+        return {};
+    }
+    const float width = widthFrom(input);
+    const std::string_view paragraph = input.substr(4, kLongestParagraph);
+    LineBuffer lines;
+    try {
+        lines = ParagraphWrapper(width).layOut(paragraph);
+    } catch (const std::exception& failure) {
+        return std::string("a width from 3 to 32767 was refused: ") + failure.what();
+    }
+    const long longest = std::lround(static_cast<double>(width) - 1);
+    std::string joined;
+    for (const std::string& line : lines) {
+        if (line.empty()) {
+            return "an empty line was laid out";
+        }
+        if (static_cast<long>(line.size()) > longest) {
+            return "a line is longer than the width allows";
+        }
+        joined += line;
+    }
+    const std::string withSpace = std::string(paragraph) + ' ';
+    const bool ownSpaceEnds = !paragraph.empty() && paragraph.back() == ' ' && joined == paragraph;
+    if (joined != withSpace && !ownSpaceEnds) {
+        return "the lines joined again do not give back the paragraph and the added space";
+    }
+    return {};
+}
+
+}  // namespace testamero::fuzzing
