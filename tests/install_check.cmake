@@ -1,0 +1,22 @@
+# Installs the build into a fresh prefix and checks that the program and its manual page land
+# where a user looks for them.
+set(prefix "${BUILD_DIR}/install-check")
+file(REMOVE_RECURSE "${prefix}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
+                RESULT_VARIABLE installed OUTPUT_QUIET)
+if(NOT installed EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed")
+endif()
+foreach(file bin/testamero share/man/man1/testamero.1)
+  if(NOT EXISTS "${prefix}/${file}")
+    message(FATAL_ERROR "${file} was not installed")
+  endif()
+endforeach()
+file(READ "${prefix}/share/man/man1/testamero.1" page)
+foreach(topic "TESTAMERO_PRINTER" ".SH KEYS" ".SH EXIT STATUS" "lp will.txt")
+  string(FIND "${page}" "${topic}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the manual page says nothing of ${topic}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${prefix}")
