@@ -148,8 +148,9 @@ TEST(TerminalRun, EditingKeysChangeTheAnswerOnScreen) {
     EXPECT_EQ(run.screen()[kNameRow - 1], std::string(kNamePrompt) + "ABCE");
 }
 
-// Every key of the table that leaves a typed "A" unchanged, typed in one go between "A" and
-// "B": each must be read as one key, or its bytes would show up in the answer.
+// Every key of the table that leaves a typed "A" unchanged, and some the table does not know,
+// typed in one go between "A" and "B": each must be read as one key, or its bytes would show
+// up in the answer.
 TEST(TerminalRun, EveryTableSequenceIsOneKey) {
     TmuxRun run;
     goToTheNameQuestion(run);
@@ -174,8 +175,14 @@ TEST(TerminalRun, EveryTableSequenceIsOneKey) {
                 break;
         }
     }
-    // Ctrl-Z and Ctrl-backslash are keys with no role too: they neither suspend nor quit.
-    run.type(bytes + "\x1a\x1c" + "B");
+    // Sequences the table does not know (an unknown function key, Alt-Up, Alt-a) are one key
+    // with no role each; Ctrl-Z and Ctrl-backslash are keys with no role too: they neither
+    // suspend nor quit.
+    run.type(bytes +
+             "\x1b[99~\x1b[1;3A\x1b"
+             "a"
+             "\x1a\x1c"
+             "B");
     ASSERT_TRUE(run.waitForRow(kNameRow, std::string(kNamePrompt) + "AB")) << run.describe();
     run.type("\r");
     ASSERT_TRUE(run.waitForRow(6, "AND COMPLETE ADDRESS ?")) << run.describe();
