@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "io/keyboard.h"
+
+namespace testamero {
+
+struct DecodedKey {
+    Key key;
+    // How many bytes of the input the key took.
+    std::size_t length;
+};
+
+// Names the key at the start of bytes, which must not be empty. Gives nothing while the bytes
+// are only the start of a longer sequence and more may follow; the keyboard then waits a little
+// for the rest and asks again, with moreMayFollow false once nothing more came. A sequence the
+// table does not name is one Unknown key, never a string of typed characters.
+std::optional<DecodedKey> decodeKey(std::string_view bytes, bool moreMayFollow);
+
+}  // namespace testamero

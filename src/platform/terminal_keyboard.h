@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "io/keyboard.h"
+
+namespace testamero {
+
+// The keyboard of a terminal in raw mode. Bytes are read as they come into a queue of the
+// keyboard's own and decoded into keys from there, in the order typed; nothing is thrown away,
+// so keys typed while the program was busy are read by the next question.
+class TerminalKeyboard final : public Keyboard {
+  public:
+    // How long a lone Escape waits for the rest of a sequence. Terminals send a key's
+    // sequence in one go, and people do not type this fast.
+    static constexpr int kEscapeWaitMilliseconds = 50;
+
+    // whenResized runs when the window changes size while the keyboard waits for a key, so
+    // that the screen can be drawn again at once.
+    explicit TerminalKeyboard(int descriptor, std::function<void()> whenResized = {});
+
+    Key nextKey() override;
+    // Reads whatever has been typed, without waiting, and looks for Ctrl-C among it.
+    bool breakPending() override;
+
+  private:
+    // Waits up to timeout milliseconds (-1: as long as it takes) for bytes and adds them to the
+    // queue. False when none came: the time ran out, the break was signalled or input ended.
+    bool receive(int timeoutMilliseconds);
+
+    int descriptor_;
+    std::function<void()> whenResized_;
+    std::string queue_;
+    bool ended_ = false;
+};
+
+}  // namespace testamero

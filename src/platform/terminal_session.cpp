@@ -1,0 +1,51 @@
+#include "platform/terminal_session.h"
+
+#include <unistd.h>
+
+#include <string_view>
+#include <utility>
+
+#include "platform/descriptor_io.h"
+#include "platform/terminal_signals.h"
+
+namespace testamero {
+
+namespace {
+
+constexpr std::string_view kWindowTooSmall =
+    "testamero: the terminal window is too small; it needs at least 40 columns and 24 rows.\n";
+constexpr std::string_view kNoRawMode =
+    "testamero: the terminal cannot be set to read single keys.\n";
+// A terminal that does not tell its size is taken to be the classic one.
+constexpr TerminalSize kUsualSize{24, 80};
+
+}  // namespace
+
+bool bothAreTerminals(int input, int output) {
+    return ::isatty(input) == 1 && ::isatty(output) == 1;
+}
+
+std::unique_ptr<TerminalSession> TerminalSession::open(int input, int output, int errors) {
+    const TerminalSize size = queryTerminalSize(output).value_or(kUsualSize);
+    const auto columns = screenColumnsFor(size);
+    if (!columns) {
+        writeAll(errors, kWindowTooSmall);
+        return nullptr;
+    }
+    auto mode = std::make_unique<RawMode>(input, output);
+    if (!mode->active()) {
+        writeAll(errors, kNoRawMode);
+        return nullptr;
+    }
+    installResizeSignal();
+    return std::unique_ptr<TerminalSession>(
+        new TerminalSession(std::move(mode), input, output, *columns, size));
+}
+
+TerminalSession::TerminalSession(std::unique_ptr<RawMode> mode, int input, int output, int columns,
+                                 TerminalSize size)
+    : mode_(std::move(mode)),
+      screen_(output, columns, size),
+      keyboard_(input, [this] { screen_.flush(); }) {}
+
+}  // namespace testamero

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+#include "io/keyboard.h"
+#include "io/screen.h"
+#include "platform/terminal_keyboard.h"
+#include "platform/terminal_mode.h"
+#include "platform/terminal_screen.h"
+
+namespace testamero {
+
+// True when the program talks to a person at a terminal: both standard streams are one.
+bool bothAreTerminals(int input, int output);
+
+// The terminal's screen and keyboard for one run, with the terminal in raw mode. Ending the
+// session (however the run ended) leaves the last screen on view with the cursor below it,
+// visible, and puts the terminal's settings back exactly as they were.
+class TerminalSession {
+  public:
+    // Nothing when the window is too small for the program or the terminal refuses raw
+    // mode; the reason is on standard error then, and the terminal is untouched.
+    static std::unique_ptr<TerminalSession> open(int input, int output, int errors);
+
+    Screen& screen() { return screen_; }
+    Keyboard& keyboard() { return keyboard_; }
+
+  private:
+    TerminalSession(std::unique_ptr<RawMode> mode, int input, int output, int columns,
+                    TerminalSize size);
+
+    // Declared first, so it is put back last, after the screen has been left.
+    std::unique_ptr<RawMode> mode_;
+    TerminalScreen screen_;
+    TerminalKeyboard keyboard_;
+};
+
+}  // namespace testamero

@@ -1,0 +1,193 @@
+#include "platform/terminal_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <iterator>
+#include <string_view>
+
+#include "platform/vt100.h"
+
+namespace testamero {
+
+namespace {
+
+// The signals whose default action ends the program and that a handler can catch. SIGINT is
+// the break key's, and SIGTSTP is left alone: raw mode turns Ctrl-Z into a key.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS,
+                                  SIGFPE,  SIGILL, SIGSYS,  SIGTRAP, SIGXCPU, SIGXFSZ};
+constexpr std::size_t kEndingSignalCount = std::size(kEndingSignals);
+
+// The state the handlers need, kept here because a handler can reach nothing else.
+int inputDescriptor = -1;
+int outputDescriptor = -1;
+termios originalSettings{};
+struct sigaction previousActions[kEndingSignalCount];
+bool installed[kEndingSignalCount] = {};
+volatile std::sig_atomic_t cursorLine = 1;
+volatile std::sig_atomic_t cursorColumn = 1;
+volatile std::sig_atomic_t restored = 0;
+
+volatile std::sig_atomic_t resizeFlag = 0;
+int resizePipe[2] = {-1, -1};
+
+// Only async-signal-safe steps below: no allocation, no stdio.
+class SignalSafeBuffer {
+  public:
+    void append(std::string_view text) {
+        for (const char c : text) {
+            append(c);
+        }
+    }
+    void append(char c) {
+        if (size_ < sizeof bytes_) {
+            bytes_[size_++] = c;
+        }
+    }
+    void appendNumber(int number) {
+        char digits[12];
+        std::size_t count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + number % 10);
+            number /= 10;
+        } while (number > 0 && count < sizeof digits);
+        while (count > 0) {
+            append(digits[--count]);
+        }
+    }
+    void writeTo(int descriptor) const {
+        std::size_t done = 0;
+        while (done < size_) {
+            const ssize_t written = ::write(descriptor, bytes_ + done, size_ - done);
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                return;
+            }
+            done += static_cast<std::size_t>(written);
+        }
+    }
+
+  private:
+    char bytes_[96];
+    std::size_t size_ = 0;
+};
+
+// The screen stays as it is. The shell's prompt comes on the row below the cursor's row, one
+// row further down when the cursor stood after text, so that one empty row lies between.
+void leaveTerminal() {
+    SignalSafeBuffer out;
+    out.append(vt100::kWholeScreenScrolls);
+    const int line = cursorLine;
+    // ESC [ line H: the cursor to column 1 of its row.
+    out.append("\x1b[");
+    out.appendNumber(line > 0 ? line : 1);
+    out.append('H');
+    out.append(vt100::kLineFeed);
+    if (cursorColumn > 1) {
+        out.append(vt100::kLineFeed);
+    }
+    out.append(vt100::kAutowrapOn);
+    out.append(vt100::kShowCursor);
+    out.writeTo(outputDescriptor);
+    ::tcsetattr(inputDescriptor, TCSANOW, &originalSettings);
+}
+
+void onEndingSignal(int signalNumber) {
+    const int savedErrno = errno;
+    // A second signal (the abort of a sanitizer's report, say) finds the terminal restored.
+    if (restored == 0) {
+        restored = 1;
+        leaveTerminal();
+    }
+    for (std::size_t index = 0; index < kEndingSignalCount; ++index) {
+        if (kEndingSignals[index] == signalNumber) {
+            ::sigaction(signalNumber, &previousActions[index], nullptr);
+        }
+    }
+    // Blocked while this handler runs; delivered with the old action once it returns.
+    ::raise(signalNumber);
+    errno = savedErrno;
+}
+
+void onResize(int) {
+    const int savedErrno = errno;
+    resizeFlag = 1;
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(resizePipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+}  // namespace
+
+void restoreTerminalOnEndingSignals(int input, const termios& original, int output) {
+    inputDescriptor = input;
+    outputDescriptor = output;
+    originalSettings = original;
+    restored = 0;
+    struct sigaction action {};
+    action.sa_handler = onEndingSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    for (std::size_t index = 0; index < kEndingSignalCount; ++index) {
+        struct sigaction& previous = previousActions[index];
+        if (::sigaction(kEndingSignals[index], nullptr, &previous) != 0 ||
+            previous.sa_handler == SIG_IGN) {
+            continue;
+        }
+        installed[index] = ::sigaction(kEndingSignals[index], &action, nullptr) == 0;
+    }
+}
+
+void stopRestoringOnEndingSignals() {
+    for (std::size_t index = 0; index < kEndingSignalCount; ++index) {
+        if (installed[index]) {
+            ::sigaction(kEndingSignals[index], &previousActions[index], nullptr);
+            installed[index] = false;
+        }
+    }
+}
+
+void noteTerminalCursor(int line, int column) {
+    cursorLine = line;
+    cursorColumn = column;
+}
+
+void installResizeSignal() {
+    if (resizePipe[0] < 0 && ::pipe(resizePipe) == 0) {
+        for (const int descriptor : resizePipe) {
+            ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+            ::fcntl(descriptor, F_SETFD, FD_CLOEXEC);
+        }
+    }
+    struct sigaction action {};
+    action.sa_handler = onResize;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGWINCH, &action, nullptr);
+}
+
+bool takeResizeSignal() {
+    if (resizeFlag == 0) {
+        return false;
+    }
+    resizeFlag = 0;
+    return true;
+}
+
+int resizeWakeDescriptor() {
+    return resizePipe[0];
+}
+
+void drainResizeWake() {
+    char bytes[64];
+    while (resizePipe[0] >= 0 && ::read(resizePipe[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
+}  // namespace testamero

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <termios.h>
+
+namespace testamero {
+
+// While the terminal is in raw mode, a signal that ends the program (SIGTERM, SIGHUP, or a
+// crash it can catch) first puts the terminal back: the settings it had, the whole screen
+// scrolling, autowrap on, the cursor visible and below the last screen. Then the signal takes
+// the course it would have taken without the program's handler. A signal that was ignored when
+// the program started stays ignored.
+void restoreTerminalOnEndingSignals(int input, const termios& original, int output);
+// Puts the signals' handling back as it was; the terminal is about to be restored anyway.
+void stopRestoringOnEndingSignals();
+// Where the Console's cursor stands on the terminal; a signal leaves the shell's prompt below
+// it. Called at every flush.
+void noteTerminalCursor(int line, int column);
+
+// SIGWINCH only records that the window changed size and wakes a wait on the descriptor below.
+void installResizeSignal();
+// True once for every change of size (or several that came together).
+bool takeResizeSignal();
+// Readable after a change of size until drainResizeWake is called; -1 before installation.
+int resizeWakeDescriptor();
+void drainResizeWake();
+
+}  // namespace testamero

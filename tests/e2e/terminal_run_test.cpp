@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "e2e/tmux_run.h"
+
+namespace testamero {
+namespace {
+
+using testing::Rows;
+using testing::TmuxRun;
+
+constexpr int kRows = 25;
+
+// A screen of 25 rows with the given rows from the top.
+Rows screenOf(Rows top) {
+    top.resize(kRows);
+    return top;
+}
+
+const Rows kTitleScreen = screenOf({"", "", "", "", "       TESTAMERO"});
+
+const Rows kIntroductionScreen = screenOf({
+    "",
+    "",
+    "THIS IS A PROGRAM WHICH WILL CUSTOMIZE A SIMPLE WILL AND PRINT  IT OUT ON YOUR",
+    "LINE PRINTER, READY FOR YOUR SIGNATURE AND THOSE OF THREE WITNESSES.",
+    "",
+    "FOR BACKGROUND INFORMATION, SEE AN ARTICLE ENTITLED",
+    "'HEIRWARDS,' PUBLISHED IN",
+    "QUILLMARK, JULY 1980, ON WHICH THIS PROGRAM",
+    "IS BASED.",
+    "",
+    "HIT 'ENTER' WHEN READY TO PROCEED.",
+    "?",
+});
+
+const Rows kWidthScreen = screenOf({
+    "",
+    "",
+    "",
+    "",
+    "BE SURE YOUR LINE PRINTER IS HOOKED UP AND READY. THEN ENTER MAXIMUM",
+    "NUMBER OF CHARACTERS PER LINE (32, 40 OR 80) OF WHICH YOUR LINE PRINTER",
+    "IS CAPABLE.",
+    "?",
+});
+
+constexpr int kNameRow = 3;
+constexpr std::string_view kNamePrompt = "YOUR FULL LEGAL NAME ? ";
+
+// Answers the introduction and the width question and waits for the name question.
+void goToTheNameQuestion(const TmuxRun& run) {
+    ASSERT_TRUE(run.waitForScreen(kIntroductionScreen)) << run.describe();
+    run.type("\r");
+    ASSERT_TRUE(run.waitForScreen(kWidthScreen)) << run.describe();
+    run.type("80\r");
+    ASSERT_TRUE(run.waitForRow(kNameRow, "YOUR FULL LEGAL NAME ?")) << run.describe();
+}
+
+// The terminal as a shell expects it after the program: the settings it had, the cursor
+// visible, the whole window scrolling, autowrap on.
+void expectTerminalRestored(const TmuxRun& run) {
+    EXPECT_FALSE(run.settingsBefore().empty());
+    EXPECT_EQ(run.settingsAfter(), run.settingsBefore());
+    EXPECT_EQ(run.display("#{cursor_flag} #{wrap_flag} #{scroll_region_upper},"
+                          "#{scroll_region_lower}"),
+              "1 1 0," + std::to_string(kRows - 1));
+}
+
+TEST(TerminalRun, TitleThenIntroductionScreens) {
+    TmuxRun run;
+    EXPECT_EQ(run.display("#{pane_width}x#{pane_height}"), "80x25");
+    ASSERT_TRUE(run.waitForScreen(kTitleScreen)) << run.describe();
+    ASSERT_TRUE(run.waitForScreen(kIntroductionScreen)) << run.describe();
+    EXPECT_EQ(run.cursor(), "2,11");
+}
+
+TEST(TerminalRun, LettersAtTheWidthQuestionAreAskedAgain) {
+    TmuxRun run;
+    ASSERT_TRUE(run.waitForScreen(kIntroductionScreen)) << run.describe();
+    run.type("\r");
+    ASSERT_TRUE(run.waitForScreen(kWidthScreen)) << run.describe();
+    run.type("ABC\r");
+    Rows expected = kWidthScreen;
+    expected[7] = "? ABC";
+    expected[8] = "?Redo from start";
+    expected[9] = "?";
+    ASSERT_TRUE(run.waitForScreen(expected)) << run.describe();
+    EXPECT_EQ(run.cursor(), "2,9");
+}
+
+// One step of an editing session: keys typed as the shared key table gives them, then the row
+// of the answer and the cursor's column (counted from 0) that must follow.
+struct EditStep {
+    std::string text;
+    std::vector<KeyName> keys;
+    std::string answer;
+    int cursorColumn;
+};
+
+TEST(TerminalRun, EditingKeysChangeTheAnswerOnScreen) {
+    TmuxRun run;
+    goToTheNameQuestion(run);
+    const int start = static_cast<int>(kNamePrompt.size());
+    const std::vector<EditStep> steps{
+        {"ABCDEF", {}, "ABCDEF", start + 6},
+        {"", {KeyName::Left, KeyName::Left}, "ABCDEF", start + 4},
+        {"X", {}, "ABCDXF", start + 5},
+        {"", {KeyName::Insert}, "ABCDXF", start + 5},
+        {"YZ", {}, "ABCDXYZF", start + 7},
+        {"", {KeyName::Backspace}, "ABCDXYF", start + 6},
+        {"", {KeyName::Delete}, "ABCDXY", start + 6},
+        {"", {KeyName::Left, KeyName::Left, KeyName::Left}, "ABCDXY", start + 3},
+        {"", {KeyName::End}, "ABCDXY", start + 6},
+        {"", {KeyName::Left, KeyName::Left, KeyName::CtrlEnd}, "ABCD", start + 4},
+        // Insert was switched off by Left: this overwrites.
+        {"", {KeyName::Left}, "ABCD", start + 3},
+        {"E", {}, "ABCE", start + 4},
+    };
+    for (const EditStep& step : steps) {
+        SCOPED_TRACE("after typing \"" + step.text + "\" and " + std::to_string(step.keys.size()) +
+                     " keys, expecting " + step.answer);
+        run.type(step.text);
+        for (const KeyName key : step.keys) {
+            run.press(key);
+        }
+        const std::string row = std::string(kNamePrompt) + step.answer;
+        ASSERT_TRUE(run.waitFor([&](const Rows& rows) {
+            return rows[kNameRow - 1] == row && run.cursor() == std::to_string(step.cursorColumn) +
+                                                                    "," +
+                                                                    std::to_string(kNameRow - 1);
+        })) << run.describe()
+            << "\ncursor " << run.cursor();
+    }
+    run.type("\r");
+    ASSERT_TRUE(run.waitForRow(6, "AND COMPLETE ADDRESS ?")) << run.describe();
+    run.type("JUNK");
+    ASSERT_TRUE(run.waitForRow(6, "AND COMPLETE ADDRESS ? JUNK")) << run.describe();
+    run.press(KeyName::Escape);
+    ASSERT_TRUE(run.waitFor([&](const Rows& rows) {
+        return rows[5] == "AND COMPLETE ADDRESS ?" && run.cursor() == "23,5";
+    })) << run.describe();
+    run.type("1 MAIN ST");
+    ASSERT_TRUE(run.waitForRow(6, "AND COMPLETE ADDRESS ? 1 MAIN ST")) << run.describe();
+    EXPECT_EQ(run.screen()[kNameRow - 1], std::string(kNamePrompt) + "ABCE");
+}
+
+// Every key of the table that leaves a typed "A" unchanged, and some the table does not know,
+// typed in one go between "A" and "B": each must be read as one key, or its bytes would show
+// up in the answer.
+TEST(TerminalRun, EveryTableSequenceIsOneKey) {
+    TmuxRun run;
+    goToTheNameQuestion(run);
+    std::string bytes = "A";
+    for (const KeySequence& sequence : kKeySequences) {
+        switch (sequence.name) {
+            case KeyName::Enter:
+            case KeyName::Break:
+            case KeyName::Tab:
+            case KeyName::Backspace:
+            // Escape alone is told from a sequence by a pause, which typing in one go lacks.
+            case KeyName::Escape:
+                break;
+            case KeyName::Left:
+                bytes += std::string(sequence.bytes) + std::string(keyBytes(KeyName::End));
+                break;
+            case KeyName::Insert:
+                bytes += std::string(sequence.bytes) + std::string(sequence.bytes);
+                break;
+            default:
+                bytes += sequence.bytes;
+                break;
+        }
+    }
+    // Sequences the table does not know (an unknown function key, Alt-Up, Alt-a) are one key
+    // with no role each; Ctrl-Z and Ctrl-backslash are keys with no role too: they neither
+    // suspend nor quit.
+    run.type(bytes +
+             "\x1b[99~\x1b[1;3A\x1b"
+             "a"
+             "\x1a\x1c"
+             "B");
+    ASSERT_TRUE(run.waitForRow(kNameRow, std::string(kNamePrompt) + "AB")) << run.describe();
+    run.type("\r");
+    ASSERT_TRUE(run.waitForRow(6, "AND COMPLETE ADDRESS ?")) << run.describe();
+}
+
+TEST(TerminalRun, KeysTypedDuringTheTitlePauseAreKeptInOrder) {
+    TmuxRun run;
+    ASSERT_TRUE(run.waitForScreen(kTitleScreen)) << run.describe();
+    run.type("\r80\rJOHN\r");
+    const Rows during = run.screen();
+    if (during == kTitleScreen || during[4] == kTitleScreen[4]) {
+        // Nothing typed is echoed while the title is held.
+        EXPECT_EQ(during, kTitleScreen);
+    }
+    ASSERT_TRUE(run.waitForScreen(
+        screenOf({"", "", std::string(kNamePrompt) + "JOHN", "", "", "AND COMPLETE ADDRESS ?"})))
+        << run.describe();
+}
+
+TEST(TerminalRun, NormalEndLeavesTheLastScreenAndTheTerminalAsItWas) {
+    TmuxRun run;
+    goToTheNameQuestion(run);
+    run.type("JOHN Q. PUBLIC\r");
+    ASSERT_TRUE(run.waitForRow(6, "AND COMPLETE ADDRESS ?")) << run.describe();
+    run.type("1 MAIN ST, SPRINGFIELD\r");
+    ASSERT_TRUE(run.waitForRow(4, "AND WHAT IS YOUR SEX (M/F)?")) << run.describe();
+    run.type("M\r");
+    // The rest of the shortest interview, typed ahead across the section titles' pauses: no
+    // third executor, no children, no gifts, one tier; then one copy and no more.
+    run.type("MY WIFE, MARY\rNONE\rNO\r0\rNONE\rNONE\rMY WIFE, MARY\r\rNONE\r\rN\r");
+    ASSERT_EQ(run.waitForExit(), 0) << run.describe();
+    ASSERT_TRUE(run.waitForScreen(screenOf(
+        {"", "", "DO YOU WISH TO PRINT AN ADDITIONAL COPY OF THIS WILL?",
+         "IF SO, ENTER 'Y'. IF NOT, ENTER 'N'.", "? N", "", std::string(TmuxRun::kPrompt)})))
+        << run.describe();
+    expectTerminalRestored(run);
+    const std::string printed = run.printed();
+    EXPECT_TRUE(printed.starts_with(std::string(34, ' ') + "LAST WILL OF\r\n")) << printed;
+    EXPECT_TRUE(printed.ends_with("\r\n\f")) << printed;
+}
+
+TEST(TerminalRun, CtrlCInTheMiddleOfAnAnswerBreaks) {
+    TmuxRun run;
+    goToTheNameQuestion(run);
+    run.type("JOH");
+    ASSERT_TRUE(run.waitForRow(kNameRow, std::string(kNamePrompt) + "JOH")) << run.describe();
+    run.press(KeyName::Break);
+    ASSERT_EQ(run.waitForExit(), 130) << run.describe();
+    ASSERT_TRUE(run.waitForScreen(screenOf(
+        {"", "", std::string(kNamePrompt) + "JOH", "*Break*", std::string(TmuxRun::kPrompt)})))
+        << run.describe();
+    expectTerminalRestored(run);
+}
+
+TEST(TerminalRun, CtrlCTypedDuringTheTitlePauseBreaksBeforeTheKeysBeforeIt) {
+    TmuxRun run;
+    ASSERT_TRUE(run.waitForScreen(kTitleScreen)) << run.describe();
+    run.type("\r80\r\x03");
+    ASSERT_EQ(run.waitForExit(), 130) << run.describe();
+    Rows expected = kIntroductionScreen;
+    expected[12] = "*Break*";
+    expected[13] = TmuxRun::kPrompt;
+    ASSERT_TRUE(run.waitForScreen(expected)) << run.describe();
+    expectTerminalRestored(run);
+}
+
+class EndingSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndingSignal, RestoresTheTerminal) {
+    TmuxRun run;
+    goToTheNameQuestion(run);
+    run.type("JOH");
+    ASSERT_TRUE(run.waitForRow(kNameRow, std::string(kNamePrompt) + "JOH")) << run.describe();
+    ASSERT_EQ(::kill(run.programId(), GetParam()), 0);
+    const auto status = run.waitForExit();
+    ASSERT_TRUE(status) << run.describe();
+#ifdef TESTAMERO_SANITIZED
+    // The sanitizer reports a crash signal its own way before the program ends.
+    EXPECT_NE(*status, 0);
+#else
+    EXPECT_EQ(*status, 128 + GetParam());
+#endif
+    ASSERT_TRUE(run.waitForScreen(
+        screenOf({"", "", std::string(kNamePrompt) + "JOH", "", std::string(TmuxRun::kPrompt)})))
+        << run.describe();
+    expectTerminalRestored(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGTERM, SIGHUP, SIGSEGV),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case SIGTERM:
+                                     return std::string("Terminate");
+                                 case SIGHUP:
+                                     return std::string("HangUp");
+                                 default:
+                                     return std::string("SegmentationFault");
+                             }
+                         });
+
+TEST(TerminalRun, ResetAndResizedWindowIsDrawnAgain) {
+    TmuxRun run;
+    goToTheNameQuestion(run);
+    run.type("JOH");
+    ASSERT_TRUE(run.waitForRow(kNameRow, std::string(kNamePrompt) + "JOH")) << run.describe();
+    // Erase the pane and reset its modes behind the program's back, then change its size.
+    run.tmuxCommand("send-keys -t run -R");
+    ASSERT_TRUE(run.waitForScreen(screenOf({}))) << run.describe();
+    run.tmuxCommand("resize-window -t run -x 90 -y 25");
+    ASSERT_TRUE(run.waitForRow(kNameRow, std::string(kNamePrompt) + "JOH")) << run.describe();
+    run.type("N\r");
+    ASSERT_TRUE(run.waitForScreen(
+        screenOf({"", "", std::string(kNamePrompt) + "JOHN", "", "", "AND COMPLETE ADDRESS ?"})))
+        << run.describe();
+}
+
+TEST(TerminalRun, WindowOfSixtyColumnsGetsTheFortyColumnScreen) {
+    TmuxRun run(60, 25);
+    const std::string first = kIntroductionScreen[2];
+    ASSERT_TRUE(run.waitFor([&](const Rows& rows) {
+        return rows[2] == first.substr(0, 40) && rows[3] == first.substr(40);
+    })) << run.describe();
+    for (const std::string& row : run.screen()) {
+        EXPECT_LE(row.size(), 40U) << row;
+    }
+}
+
+struct SmallWindow {
+    int columns;
+    int rows;
+};
+
+class TooSmallWindow : public ::testing::TestWithParam<SmallWindow> {};
+
+TEST_P(TooSmallWindow, IsRefusedBeforeAnythingIsShown) {
+    TmuxRun run(GetParam().columns, GetParam().rows);
+    ASSERT_EQ(run.waitForExit(), 1) << run.describe();
+    EXPECT_NE(run.errors().find("too small"), std::string::npos) << run.errors();
+    Rows blank(static_cast<std::size_t>(GetParam().rows));
+    blank[0] = TmuxRun::kPrompt;
+    EXPECT_TRUE(run.waitFor([&](const Rows& rows) { return rows == blank; })) << run.describe();
+    EXPECT_EQ(run.settingsAfter(), run.settingsBefore());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TooSmallWindow,
+                         ::testing::Values(SmallWindow{39, 25}, SmallWindow{80, 23}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.columns) + "x" +
+                                    std::to_string(info.param.rows);
+                         });
+
+}  // namespace
+}  // namespace testamero

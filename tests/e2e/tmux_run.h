@@ -1,0 +1,179 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "e2e/run_binary.h"
+#include "io/keyboard.h"
+#include "platform/key_table.h"
+
+namespace testamero::testing {
+
+using Rows = std::vector<std::string>;
+
+// One run of the built program in a tmux window of its own: its own tmux server (so tests run
+// side by side), a window of the size given, and a small shell script around the program that
+// records the terminal's settings (`stty -g`) before and after it and its exit status, then
+// shows a stand-in for the shell's prompt. The printer is a file of the run's own. Everything
+// waits on what the pane shows.
+class TmuxRun {
+  public:
+    static constexpr std::string_view kPrompt = "PROMPT>";
+    // Long enough for a whole interview's pauses; a passing test never waits for it.
+    static constexpr std::chrono::milliseconds kDeadline{40000};
+
+    explicit TmuxRun(int columns = 80, int rows = 25) : rows_(rows) {
+        static int runs = 0;
+        server_ = "testamero-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++runs);
+        const std::string script = directory_.file("run.sh");
+        std::ofstream(script) << "stty -g > " << file("before") << "\n"
+                              << "TESTAMERO_PRINTER=" << file("will.txt") << " sh -c 'echo $$ > "
+                              << file("pid") << "; exec " << TESTAMERO_BINARY << "' 2> "
+                              << file("errors") << "\n"
+                              << "status=$?\n"
+                              << "stty -g > " << file("after") << "\n"
+                              << "echo $status > " << file("status.new") << "\n"
+                              << "mv " << file("status.new") << " " << file("status") << "\n"
+                              << "printf '" << kPrompt << "'\n"
+                              << "exec sleep 3600\n";
+        tmux("-f /dev/null new-session -d -s run -x " + std::to_string(columns) + " -y " +
+             std::to_string(rows) + " 'sh " + script + "'");
+    }
+    ~TmuxRun() { tmux("kill-server"); }
+    TmuxRun(const TmuxRun&) = delete;
+    TmuxRun& operator=(const TmuxRun&) = delete;
+
+    // The pane's rows, trailing blanks dropped.
+    Rows screen() const {
+        Rows rows;
+        std::string all = tmux("capture-pane -p -t run");
+        std::size_t start = 0;
+        while (start < all.size() && static_cast<int>(rows.size()) < rows_) {
+            const std::size_t end = all.find('\n', start);
+            std::string row = all.substr(start, end - start);
+            row.erase(row.find_last_not_of(' ') + 1);
+            rows.push_back(row);
+            start = end == std::string::npos ? all.size() : end + 1;
+        }
+        rows.resize(static_cast<std::size_t>(rows_));
+        return rows;
+    }
+    // The pane shown as text, for the message of a failed check.
+    std::string describe() const {
+        std::string text = "pane:\n";
+        int line = 0;
+        for (const std::string& row : screen()) {
+            text += std::to_string(++line) + "|" + row + "\n";
+        }
+        return text + "errors: " + errors();
+    }
+
+    bool waitFor(const std::function<bool(const Rows&)>& condition) const {
+        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+        for (;;) {
+            if (condition(screen())) {
+                return true;
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    bool waitForScreen(const Rows& expected) const {
+        return waitFor([&](const Rows& rows) { return rows == expected; });
+    }
+    // Row numbers count from 1.
+    bool waitForRow(int line, std::string_view text) const {
+        return waitFor(
+            [&](const Rows& rows) { return rows[static_cast<std::size_t>(line - 1)] == text; });
+    }
+
+    // Types the bytes into the pane, exactly as given.
+    void type(std::string_view bytes) const {
+        std::string command = "send-keys -t run -H";
+        char hex[4];
+        for (const char c : bytes) {
+            std::snprintf(hex, sizeof hex, " %02x", static_cast<unsigned char>(c));
+            command += hex;
+        }
+        tmux(command);
+    }
+    void press(KeyName key, int times = 1) const {
+        for (int n = 0; n < times; ++n) {
+            type(keyBytes(key));
+        }
+    }
+
+    // A tmux format about the pane, such as #{cursor_x}.
+    std::string display(std::string_view format) const {
+        std::string value = tmux("display-message -p -t run '" + std::string(format) + "'");
+        while (!value.empty() && value.back() == '\n') {
+            value.pop_back();
+        }
+        return value;
+    }
+    std::string cursor() const { return display("#{cursor_x},#{cursor_y}"); }
+    void tmuxCommand(const std::string& arguments) const { tmux(arguments); }
+
+    // The exit status as the shell saw it (128 and the number for a signal).
+    std::optional<int> waitForExit() const {
+        if (!waitForFile("status")) {
+            return std::nullopt;
+        }
+        return std::stoi(readFile(file("status")));
+    }
+    // The program's process id, once it has started.
+    pid_t programId() const {
+        return waitForFile("pid") ? static_cast<pid_t>(std::stol(readFile(file("pid")))) : -1;
+    }
+    std::string settingsBefore() const { return readFile(file("before")); }
+    std::string settingsAfter() const { return readFile(file("after")); }
+    std::string errors() const { return readFile(file("errors")); }
+    // Everything sent to the printer.
+    std::string printed() const { return readFile(file("will.txt")); }
+
+  private:
+    std::string file(const std::string& name) const { return directory_.file(name); }
+
+    bool waitForFile(const std::string& name) const {
+        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+        struct stat status {};
+        while (::stat(file(name).c_str(), &status) != 0 || status.st_size == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    std::string tmux(const std::string& arguments) const {
+        const std::string command = "env -u TMUX tmux -L " + server_ + " " + arguments;
+        std::string output;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[4096];
+            for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+                output.append(buffer, got);
+            }
+            ::pclose(pipe);
+        }
+        return output;
+    }
+
+    int rows_;
+    std::string server_;
+    TemporaryDirectory directory_;
+};
+
+}  // namespace testamero::testing

@@ -1,0 +1,104 @@
+#include "platform/terminal_keyboard.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "platform/key_table.h"
+#include "platform/terminal_signals.h"
+
+namespace testamero {
+namespace {
+
+// The keyboard reads the read end; the test types into the write end.
+class TypingPipe {
+  public:
+    TypingPipe() { EXPECT_EQ(::pipe(ends_), 0); }
+    ~TypingPipe() {
+        close();
+        ::close(ends_[0]);
+    }
+    int readEnd() const { return ends_[0]; }
+    void type(std::string_view bytes) {
+        ASSERT_EQ(::write(ends_[1], bytes.data(), bytes.size()),
+                  static_cast<ssize_t>(bytes.size()));
+    }
+    void close() {
+        if (ends_[1] >= 0) {
+            ::close(ends_[1]);
+            ends_[1] = -1;
+        }
+    }
+
+  private:
+    int ends_[2] = {-1, -1};
+};
+
+TEST(TerminalKeyboard, KeysTypedAheadComeInOrderAsOneKeyEach) {
+    TypingPipe pipe;
+    TerminalKeyboard keyboard(pipe.readEnd());
+    pipe.type(std::string("A") + std::string(keyBytes(KeyName::Left)) + "B" +
+              std::string(keyBytes(KeyName::CtrlEnd)) + "\x1b[99~" + "\x1b\x1bOP" + "\r\n" + "\r" +
+              "\x7f");
+    pipe.close();
+    const std::vector<Key> expected{
+        Key::typed('A'),
+        Key::named(KeyName::Left),
+        Key::typed('B'),
+        Key::named(KeyName::CtrlEnd),
+        Key::named(KeyName::Unknown),
+        Key::named(KeyName::Unknown),
+        Key::named(KeyName::Enter),
+        Key::named(KeyName::Enter),
+        Key::named(KeyName::Backspace),
+        Key::named(KeyName::EndOfInput),
+        Key::named(KeyName::EndOfInput),
+    };
+    for (const Key& key : expected) {
+        EXPECT_EQ(keyboard.nextKey(), key);
+    }
+}
+
+TEST(TerminalKeyboard, EscapeAloneIsEscapeOnceTheShortWaitEnds) {
+    TypingPipe pipe;
+    TerminalKeyboard keyboard(pipe.readEnd());
+    pipe.type("\x1b");
+    EXPECT_EQ(keyboard.nextKey(), Key::named(KeyName::Escape));
+    // A sequence cut off is one key with no role, and what comes later is read on its own.
+    pipe.type("\x1b[1;5");
+    EXPECT_EQ(keyboard.nextKey(), Key::named(KeyName::Unknown));
+    pipe.type("F");
+    EXPECT_EQ(keyboard.nextKey(), Key::typed('F'));
+}
+
+TEST(TerminalKeyboard, BreakPendingFindsCtrlCBehindOtherKeys) {
+    TypingPipe pipe;
+    TerminalKeyboard keyboard(pipe.readEnd());
+    EXPECT_FALSE(keyboard.breakPending());
+    pipe.type("80\r");
+    EXPECT_FALSE(keyboard.breakPending());
+    // Looking ahead lost nothing.
+    EXPECT_EQ(keyboard.nextKey(), Key::typed('8'));
+    pipe.type("JOHN\x1b[D\x03MORE");
+    EXPECT_TRUE(keyboard.breakPending());
+    EXPECT_EQ(keyboard.nextKey(), Key::typed('0'));
+}
+
+TEST(TerminalKeyboard, ChangeOfWindowSizeWhileWaitingIsPassedOnAtOnce) {
+    installResizeSignal();
+    TypingPipe pipe;
+    int redraws = 0;
+    TerminalKeyboard keyboard(pipe.readEnd(), [&redraws] { ++redraws; });
+    ASSERT_EQ(std::raise(SIGWINCH), 0);
+    pipe.type("a");
+    EXPECT_EQ(keyboard.nextKey(), Key::typed('a'));
+    EXPECT_EQ(redraws, 1);
+    EXPECT_TRUE(takeResizeSignal());
+    EXPECT_FALSE(takeResizeSignal());
+}
+
+}  // namespace
+}  // namespace testamero
