@@ -8,12 +8,20 @@
 #include "document/paragraph_wrapper.h"
 #include "io/field_rules.h"
 #include "io/numeric_form.h"
+#include "platform/key_decoder.h"
 
 namespace testamero::fuzzing {
 
 namespace {
 
 constexpr std::size_t kLongestParagraph = 4096;
+constexpr std::size_t kLongestKeyInput = 4096;
+// Splits of the input tried for the decoder's wait; no key's sequence is longer.
+constexpr std::size_t kLongestSplit = 16;
+
+bool sameKey(const DecodedKey& one, const DecodedKey& other) {
+    return one.key == other.key && one.length == other.length;
+}
 
 std::string checkTextField(std::string_view line) {
     const auto field = readTextField(line);
@@ -29,8 +37,8 @@ std::string checkTextField(std::string_view line) {
         if (line.find(',') != std::string_view::npos) {
             return "an unquoted field with a comma after it was accepted";
         }
-        if (!field->empty() && (field->back() == ' ' || field->front() == ' ' ||
-                                field->front() == '\t')) {
+        if (!field->empty() &&
+            (field->back() == ' ' || field->front() == ' ' || field->front() == '\t')) {
             return "an unquoted field kept a blank at its start or a space at its end";
         }
     }
@@ -113,6 +121,42 @@ std::string checkParagraphLayout(std::string_view input) {
     const bool ownSpaceEnds = !paragraph.empty() && paragraph.back() == ' ' && joined == paragraph;
     if (joined != withSpace && !ownSpaceEnds) {
         return "the lines joined again do not give back the paragraph and the added space";
+    }
+    return {};
+}
+
+std::string checkKeyDecoder(std::string_view input) {
+    input = input.substr(0, kLongestKeyInput);
+    // Once nothing more can come, the bytes are used up one key at a time, each key taking at
+    // least one byte, and a typed character is exactly the one printable byte it came from.
+    for (std::size_t at = 0; at < input.size();) {
+        const auto key = decodeKey(input.substr(at), false);
+        if (!key) {
+            return "no key although nothing more can come";
+        }
+        if (key->length == 0 || key->length > input.size() - at) {
+            return "a key took no bytes or more bytes than there were";
+        }
+        if (key->key.name == KeyName::Character) {
+            const auto byte = static_cast<unsigned char>(input[at]);
+            if (key->length != 1 || key->key.character != input[at] || byte < 0x20 ||
+                byte == 0x7f) {
+                return "a typed character is not the printable byte it came from";
+            }
+        }
+        at += key->length;
+    }
+    // A key named while more bytes may follow is final: the bytes that come after it do not
+    // change it. A carriage return is Enter at once, but takes a line feed that arrives with it.
+    for (std::size_t split = 1; split < input.size() && split <= kLongestSplit; ++split) {
+        const auto early = decodeKey(input.substr(0, split), true);
+        if (!early || (input[0] == '\r' && split == 1)) {
+            continue;
+        }
+        const auto later = decodeKey(input, false);
+        if (!later || !sameKey(*early, *later)) {
+            return "more bytes changed a key that was already named";
+        }
     }
     return {};
 }

@@ -16,4 +16,7 @@ std::string checkFieldRules(std::string_view input);
 // the rest is the paragraph.
 std::string checkParagraphLayout(std::string_view input);
 
+// The input is bytes as a terminal sends them for keys.
+std::string checkKeyDecoder(std::string_view input);
+
 }  // namespace testamero::fuzzing

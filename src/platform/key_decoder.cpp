@@ -85,8 +85,12 @@ std::optional<DecodedKey> decodeEscape(std::string_view bytes, bool moreMayFollo
     }
     if (second == static_cast<unsigned char>(kEscape)) {
         // Alt with a key that sends a sequence of its own (rxvt's Alt-Left) is one key with no
-        // role; two Escapes in a row are two Escapes.
-        const auto rest = decodeKey(bytes.substr(1), moreMayFollow);
+        // role; two Escapes in a row are two Escapes. A third Escape settles it at once, so a
+        // long run of them is never followed down byte by byte.
+        if (bytes.size() > 2 && bytes[2] == kEscape) {
+            return DecodedKey{Key::named(KeyName::Escape), 1};
+        }
+        const auto rest = decodeEscape(bytes.substr(1), moreMayFollow);
         if (!rest) {
             return std::nullopt;
         }

@@ -13,8 +13,7 @@ namespace testamero {
 namespace {
 
 // Every input the fuzzers were seeded with or have found goes through the same checks again.
-void replay(const std::string& target,
-            const std::function<std::string(std::string_view)>& check) {
+void replay(const std::string& target, const std::function<std::string(std::string_view)>& check) {
     const std::filesystem::path folder = std::filesystem::path(TESTAMERO_FUZZ_CORPUS) / target;
     int inputs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -29,6 +28,10 @@ void replay(const std::string& target,
 
 TEST(FuzzCorpus, FieldRulesKeepTheirProperties) {
     replay("field_rules", fuzzing::checkFieldRules);
+}
+
+TEST(FuzzCorpus, KeyDecoderKeepsItsProperties) {
+    replay("key_decoder", fuzzing::checkKeyDecoder);
 }
 
 TEST(FuzzCorpus, ParagraphLayoutKeepsItsProperties) {

@@ -103,6 +103,7 @@ TEST(KeyDecoder, OtherBytesAndSequences) {
         {"two Escapes", "\x1b\x1b", false, kEscape, 1},
         {"two Escapes, more may come", "\x1b\x1b", true, std::nullopt},
         {"Alt-Left in rxvt", "\x1b\x1b[D", true, kUnknown, 4},
+        {"three Escapes: the first stands alone", "\x1b\x1b\x1b[D", true, kEscape, 1},
         {"Escape then Left, in pieces", "\x1b\x1b[", true, std::nullopt},
         {"ESC [ alone once the wait ended", "\x1b[", false, kUnknown, 2},
         {"sequence cut off by the wait", "\x1b[1;5", false, kUnknown, 5},
