@@ -96,13 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
             {"   MY EXECUTOR SHOULD ADJUST THE ", "NUMBER OF SHARES OF SECURITIES I LEAVE ",
              "AS SPECIFIC GIFTS TO ACCOUNT  \bFOR ALL ", "STOCK DIVIDENDS, SPLITS, OR OTHER ",
              "CHANGES IN THE FORM OF THE STOCK ", "OCCURRING AFTER THE DATE OF THIS WILL. "}},
-        StockLayoutCase{80,
-                        {"   MY EXECUTOR SHOULD ADJUST THE NUMBER OF SHARES "
-                         "OF SECURITIES I LEAVE AS ",
-                         "SPECIFIC GIFTS TO ACCOUNT  \bFOR ALL STOCK "
-                         "DIVIDENDS, SPLITS, OR OTHER CHANGES ",
-                         "IN THE FORM OF THE STOCK OCCURRING AFTER THE DATE "
-                         "OF THIS WILL. "}}));
+        StockLayoutCase{
+            80,
+            {"   MY EXECUTOR SHOULD ADJUST THE NUMBER OF SHARES OF SECURITIES I LEAVE AS ",
+             "SPECIFIC GIFTS TO ACCOUNT  \bFOR ALL STOCK DIVIDENDS, SPLITS, OR OTHER CHANGES ",
+             "IN THE FORM OF THE STOCK OCCURRING AFTER THE DATE OF THIS WILL. "}}));
 
 const Lines kStackedWitnessBlock = {"",
                                     "SIGNED:",
