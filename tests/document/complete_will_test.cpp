@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,54 +7,21 @@
 #include "run/driver.h"
 #include "support/memory_console.h"
 #include "support/memory_printer.h"
+#include "support/will_fixture.h"
 
 namespace testamero {
 namespace {
 
 using testing::MemoryConsole;
 using testing::MemoryPrinterPort;
-
-// A will written out by hand: the answers typed and the paper they give.
-struct WillFixture {
-    std::vector<std::string> answers;
-    std::string printerBytes;
-};
-
-// "#" lines are comments and "?" lines answers; every other line is a printed line ended by
-// CR LF, except "<FF>", the form feed that ends the copy. "<BS>" stands for the backspace.
-WillFixture readFixture(const std::string& name) {
-    std::ifstream file(std::string(TESTAMERO_WILL_FIXTURES) + "/" + name);
-    EXPECT_TRUE(file) << name;
-    WillFixture fixture;
-    bool formFed = false;
-    for (std::string line; std::getline(file, line);) {
-        if (line.starts_with("#")) {
-            continue;
-        }
-        if (line.starts_with("?")) {
-            fixture.answers.push_back(line.size() > 2 ? line.substr(2) : "");
-            continue;
-        }
-        EXPECT_FALSE(formFed) << name << ": paper after the form feed";
-        if (line == "<FF>") {
-            fixture.printerBytes += '\f';
-            formFed = true;
-            continue;
-        }
-        for (std::size_t at; (at = line.find("<BS>")) != std::string::npos;) {
-            line.replace(at, 4, "\b");
-        }
-        fixture.printerBytes += line + "\r\n";
-    }
-    EXPECT_TRUE(formFed) << name << ": no form feed";
-    return fixture;
-}
+using testing::readWillFixture;
+using testing::WillFixture;
 
 class CompleteWill : public ::testing::TestWithParam<const char*> {};
 
 // The whole program: the interview typed in, one copy printed, the copies question answered N.
 TEST_P(CompleteWill, TypedAnswersPrintThisPaper) {
-    const WillFixture fixture = readFixture(GetParam());
+    const WillFixture fixture = readWillFixture(GetParam());
     ASSERT_FALSE(fixture.answers.empty());
     MemoryConsole io;
     for (const std::string& answer : fixture.answers) {

@@ -9,6 +9,7 @@
 namespace testamero {
 namespace {
 
+using testing::expectTerminalRestored;
 using testing::Rows;
 using testing::TmuxRun;
 
@@ -58,16 +59,6 @@ void goToTheNameQuestion(const TmuxRun& run) {
     ASSERT_TRUE(run.waitForScreen(kWidthScreen)) << run.describe();
     run.type("80\r");
     ASSERT_TRUE(run.waitForRow(kNameRow, "YOUR FULL LEGAL NAME ?")) << run.describe();
-}
-
-// The terminal as a shell expects it after the program: the settings it had, the cursor
-// visible, the whole window scrolling, autowrap on.
-void expectTerminalRestored(const TmuxRun& run) {
-    EXPECT_FALSE(run.settingsBefore().empty());
-    EXPECT_EQ(run.settingsAfter(), run.settingsBefore());
-    EXPECT_EQ(run.display("#{cursor_flag} #{wrap_flag} #{scroll_region_upper},"
-                          "#{scroll_region_lower}"),
-              "1 1 0," + std::to_string(kRows - 1));
 }
 
 TEST(TerminalRun, TitleThenIntroductionScreens) {

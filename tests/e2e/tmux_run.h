@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "e2e/run_binary.h"
@@ -24,20 +26,21 @@ using Rows = std::vector<std::string>;
 // One run of the built program in a tmux window of its own: its own tmux server (so tests run
 // side by side), a window of the size given, and a small shell script around the program that
 // records the terminal's settings (`stty -g`) before and after it and its exit status, then
-// shows a stand-in for the shell's prompt. The printer is a file of the run's own. Everything
-// waits on what the pane shows.
+// shows a stand-in for the shell's prompt. The printer is a file of the run's own unless another
+// path is given. Everything waits on what the pane shows.
 class TmuxRun {
   public:
     static constexpr std::string_view kPrompt = "PROMPT>";
     // Long enough for a whole interview's pauses; a passing test never waits for it.
     static constexpr std::chrono::milliseconds kDeadline{40000};
 
-    explicit TmuxRun(int columns = 80, int rows = 25) : rows_(rows) {
+    explicit TmuxRun(int columns = 80, int rows = 25, std::string printer = "")
+        : rows_(rows), printer_(printer.empty() ? file("will.txt") : std::move(printer)) {
         static int runs = 0;
         server_ = "testamero-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++runs);
         const std::string script = directory_.file("run.sh");
         std::ofstream(script) << "stty -g > " << file("before") << "\n"
-                              << "TESTAMERO_PRINTER=" << file("will.txt") << " sh -c 'echo $$ > "
+                              << "TESTAMERO_PRINTER=" << printer_ << " sh -c 'echo $$ > "
                               << file("pid") << "; exec " << TESTAMERO_BINARY << "' 2> "
                               << file("errors") << "\n"
                               << "status=$?\n"
@@ -141,7 +144,7 @@ class TmuxRun {
     std::string settingsAfter() const { return readFile(file("after")); }
     std::string errors() const { return readFile(file("errors")); }
     // Everything sent to the printer.
-    std::string printed() const { return readFile(file("will.txt")); }
+    std::string printed() const { return readFile(printer_); }
 
   private:
     std::string file(const std::string& name) const { return directory_.file(name); }
@@ -171,9 +174,20 @@ class TmuxRun {
         return output;
     }
 
-    int rows_;
-    std::string server_;
     TemporaryDirectory directory_;
+    int rows_;
+    std::string printer_;
+    std::string server_;
 };
+
+// The terminal as a shell expects it after the program: the settings it had, the cursor
+// visible, the whole window scrolling, autowrap on.
+inline void expectTerminalRestored(const TmuxRun& run) {
+    EXPECT_FALSE(run.settingsBefore().empty());
+    EXPECT_EQ(run.settingsAfter(), run.settingsBefore());
+    EXPECT_EQ(run.display("#{cursor_flag} #{wrap_flag} #{scroll_region_upper},"
+                          "#{scroll_region_lower}"),
+              "1 1 0," + std::to_string(std::stoi(run.display("#{pane_height}")) - 1));
+}
 
 }  // namespace testamero::testing
