@@ -12,11 +12,11 @@ namespace testamero {
 namespace {
 
 using testing::filledFields;
+using testing::kBanner;
+using testing::Pauses;
 using testing::Rows;
 using testing::ScriptedConsole;
-using Pauses = std::vector<std::pair<std::string, int>>;
 
-const std::string kBanner = "   *** ENTER 'NONE' IF ANSWER IS NONE OR NO OTHERS ***";
 const std::string kExecutorsTitle = "          EXECUTORS";
 const std::string kGuardiansTitle = "          GUARDIANS";
 const std::string kChildrenPrompt = "HOW MANY CHILDREN UNDER 18 YEARS OF AGE DO YOU HAVE, IF ANY? ";

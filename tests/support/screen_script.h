@@ -18,6 +18,11 @@
 namespace testamero::testing {
 
 using Rows = std::vector<std::string>;
+// Each pause: the last row on view while it held the screen, and its count.
+using Pauses = std::vector<std::pair<std::string, int>>;
+
+// The NONE reminder, as the screens of every section but the opening show it.
+inline const std::string kBanner = "   *** ENTER 'NONE' IF ANSWER IS NONE OR NO OTHERS ***";
 
 // A screen that keeps each row as far as it was written, blanks included: a text that ends in
 // a blank, or a prompt with nothing typed after it, shows that blank in the row.
@@ -104,7 +109,7 @@ struct ScriptedConsole {
     MemoryKeyboard keyboard;
     FakeSleeper sleeper;
     Console console{screen, keyboard, sleeper};
-    std::vector<std::pair<std::string, int>> pauses;
+    Pauses pauses;
 };
 
 // The fields of the sheet that hold something, as "field=value" in the sheet's order, slots and
