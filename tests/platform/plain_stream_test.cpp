@@ -8,39 +8,12 @@
 
 #include "io/console.h"
 #include "support/memory_console.h"
+#include "support/test_pipe.h"
 
 namespace testamero {
 namespace {
 
-// A pipe whose read end collects everything the plain screen writes.
-class Pipe {
-  public:
-    Pipe() { EXPECT_EQ(::pipe(ends_), 0); }
-    ~Pipe() {
-        closeWriteEnd();
-        ::close(ends_[0]);
-    }
-    int readEnd() const { return ends_[0]; }
-    int writeEnd() const { return ends_[1]; }
-    void closeWriteEnd() {
-        if (ends_[1] >= 0) {
-            ::close(ends_[1]);
-            ends_[1] = -1;
-        }
-    }
-    std::string drain() {
-        closeWriteEnd();
-        std::string all;
-        char buffer[4096];
-        for (ssize_t got; (got = ::read(ends_[0], buffer, sizeof buffer)) > 0;) {
-            all.append(buffer, static_cast<std::size_t>(got));
-        }
-        return all;
-    }
-
-  private:
-    int ends_[2] = {-1, -1};
-};
+using Pipe = testing::TestPipe;
 
 TEST(PlainScreen, WritesEachRowOnceTheCursorHasLeftIt) {
     Pipe out;

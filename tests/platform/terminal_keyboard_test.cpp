@@ -9,33 +9,12 @@
 
 #include "platform/key_table.h"
 #include "platform/terminal_signals.h"
+#include "support/test_pipe.h"
 
 namespace testamero {
 namespace {
 
-// The keyboard reads the read end; the test types into the write end.
-class TypingPipe {
-  public:
-    TypingPipe() { EXPECT_EQ(::pipe(ends_), 0); }
-    ~TypingPipe() {
-        close();
-        ::close(ends_[0]);
-    }
-    int readEnd() const { return ends_[0]; }
-    void type(std::string_view bytes) {
-        ASSERT_EQ(::write(ends_[1], bytes.data(), bytes.size()),
-                  static_cast<ssize_t>(bytes.size()));
-    }
-    void close() {
-        if (ends_[1] >= 0) {
-            ::close(ends_[1]);
-            ends_[1] = -1;
-        }
-    }
-
-  private:
-    int ends_[2] = {-1, -1};
-};
+using TypingPipe = testing::TestPipe;
 
 TEST(TerminalKeyboard, KeysTypedAheadComeInOrderAsOneKeyEach) {
     TypingPipe pipe;
@@ -43,7 +22,7 @@ TEST(TerminalKeyboard, KeysTypedAheadComeInOrderAsOneKeyEach) {
     pipe.type(std::string("A") + std::string(keyBytes(KeyName::Left)) + "B" +
               std::string(keyBytes(KeyName::CtrlEnd)) + "\x1b[99~" + "\x1b\x1bOP" + "\r\n" + "\r" +
               "\x7f");
-    pipe.close();
+    pipe.closeWriteEnd();
     const std::vector<Key> expected{
         Key::typed('A'),
         Key::named(KeyName::Left),

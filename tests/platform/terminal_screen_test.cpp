@@ -1,6 +1,5 @@
 #include "platform/terminal_screen.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "io/console.h"
 #include "support/memory_console.h"
 #include "support/terminal_emulator.h"
+#include "support/test_pipe.h"
 
 namespace testamero {
 namespace {
@@ -22,31 +22,7 @@ using testing::MemoryKeyboard;
 using testing::MemoryScreen;
 using testing::TerminalEmulator;
 using testing::WrapStyle;
-
-// A pipe whose read end gives back, without waiting, what the terminal screen wrote so far.
-class OutputPipe {
-  public:
-    OutputPipe() {
-        EXPECT_EQ(::pipe(ends_), 0);
-        ::fcntl(ends_[0], F_SETFL, O_NONBLOCK);
-    }
-    ~OutputPipe() {
-        ::close(ends_[0]);
-        ::close(ends_[1]);
-    }
-    int writeEnd() const { return ends_[1]; }
-    std::string drain() {
-        std::string all;
-        char buffer[4096];
-        for (ssize_t got; (got = ::read(ends_[0], buffer, sizeof buffer)) > 0;) {
-            all.append(buffer, static_cast<std::size_t>(got));
-        }
-        return all;
-    }
-
-  private:
-    int ends_[2] = {-1, -1};
-};
+using OutputPipe = testing::TestPipe;
 
 std::string shown(char c) {
     const auto byte = static_cast<unsigned char>(c);
@@ -136,7 +112,7 @@ class WatchedScreen final : public Screen {
     }
 
     void check() {
-        const std::string bytes = pipe.drain();
+        const std::string bytes = pipe.takeAvailable();
         bytesPerFlush.push_back(bytes.size());
         emulator.feed(bytes);
         if (firstDifference.empty()) {
