@@ -14,6 +14,7 @@ constexpr std::string_view kMale = "M";
 constexpr std::string_view kFemale = "F";
 
 constexpr std::string_view kSigned = "SIGNED:";
+constexpr std::string_view kDate = "DATE:";
 constexpr std::string_view kStackedSignedRule = "       ------------------------";
 constexpr std::string_view kStackedAddressRule = "        -----------------------";
 
@@ -35,7 +36,7 @@ void printWideSignatureBlock(Printer& printer) {
     printer.printLine("");
     printer.printLine("");
     indentForty(printer);
-    printer.printLine("DATE:");
+    printer.printLine(kDate);
     indentForty(printer);
     printer.printLine("        --------------------------------");
 }
@@ -45,7 +46,7 @@ void printStackedSignatureBlock(Printer& printer) {
     printer.printLine(kSigned);
     printer.printLine(kStackedSignedRule);
     printer.printLine("");
-    printer.printLine("DATE:");
+    printer.printLine(kDate);
     printer.printLine("     --------------------------");
 }
 

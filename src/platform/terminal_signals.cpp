@@ -85,7 +85,7 @@ void leaveTerminal() {
     out.append(vt100::kWholeScreenScrolls);
     const int line = cursorLine;
     // ESC [ line H: the cursor to column 1 of its row.
-    out.append("\x1b[");
+    out.append(vt100::kSequenceStart);
     out.appendNumber(line > 0 ? line : 1);
     out.append('H');
     out.append(vt100::kLineFeed);

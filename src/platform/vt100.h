@@ -23,6 +23,8 @@ inline constexpr std::string_view kShowCursor = "\x1b[?25h";
 // ESC [ r: the whole screen scrolls again (the scrolling region reset). Moves the cursor to
 // the top left corner.
 inline constexpr std::string_view kWholeScreenScrolls = "\x1b[r";
+// ESC [: the start of every sequence that carries numbers.
+inline constexpr std::string_view kSequenceStart = "\x1b[";
 // ESC D (index): with the cursor on the bottom line of the scrolling region, moves the lines of
 // the region up by one and leaves the lines below it alone.
 inline constexpr std::string_view kIndex =
@@ -41,7 +43,7 @@ inline constexpr char kLineFeed = '\n';
 // ESC [ line ; column H: the cursor to a place, counted from 1. A column of 1 and a line of 1
 // are the defaults and are left out.
 inline void appendCursorPosition(std::string& out, int line, int column) {
-    out += "\x1b[";
+    out += kSequenceStart;
     if (line != 1 || column != 1) {
         out += std::to_string(line);
     }
@@ -54,16 +56,16 @@ inline void appendCursorPosition(std::string& out, int line, int column) {
 
 // ESC [ count D and ESC [ count C: the cursor count columns left or right on its row.
 inline void appendCursorLeft(std::string& out, int count) {
-    out += "\x1b[" + std::to_string(count) + 'D';
+    out += std::string(kSequenceStart) + std::to_string(count) + 'D';
 }
 inline void appendCursorRight(std::string& out, int count) {
-    out += "\x1b[" + std::to_string(count) + 'C';
+    out += std::string(kSequenceStart) + std::to_string(count) + 'C';
 }
 
 // ESC [ top ; bottom r: only lines top to bottom scroll. Moves the cursor to the top left
 // corner.
 inline void appendScrollingRegion(std::string& out, int top, int bottom) {
-    out += "\x1b[" + std::to_string(top) + ';' + std::to_string(bottom) + 'r';
+    out += std::string(kSequenceStart) + std::to_string(top) + ';' + std::to_string(bottom) + 'r';
 }
 
 }  // namespace testamero::vt100
