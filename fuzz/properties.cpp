@@ -45,8 +45,10 @@ std::string checkTextField(std::string_view line) {
     return {};
 }
 
-// Shown in its display form and typed again, an accepted number reads back to a number with
-// the same display form, within half a unit of its seventh significant digit.
+// Shown in its display form and typed again, an accepted number reads back within half a unit
+// of its seventh significant digit, give or take half the float spacing. The display form of
+// what is read back can differ in that digit: 1.0000000623E+28 shows as 1E+28, which reads back
+// as the float nearest to it, 9.9999994E+27, shown as 9.999999E+27.
 std::string checkNumberField(std::string_view line) {
     const NumberField field = readNumberField(line);
     if (field.verdict != NumberFieldVerdict::Accepted) {
@@ -67,10 +69,9 @@ std::string checkNumberField(std::string_view line) {
     if (again.verdict != NumberFieldVerdict::Accepted) {
         return "the display form " + shown + " is refused when typed";
     }
-    if (numericDisplayForm(again.value) != shown) {
-        return "the display form " + shown + " reads back as " + numericDisplayForm(again.value);
-    }
-    if (std::fabs(static_cast<double>(again.value) - value) > 1e-6 * std::fabs(value)) {
+    // Half a unit of the seventh digit is at most 5E-07 of the number, half the spacing 2^-24.
+    constexpr double kFarthest = 5e-7 + 0x1p-24;
+    if (std::fabs(static_cast<double>(again.value) - value) > kFarthest * std::fabs(value)) {
         return "the display form " + shown + " reads back too far from the number";
     }
     return {};

@@ -33,7 +33,9 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{9999999.5f, " 1E+07 "}, DisplayCase{-12345678, "-1.234568E+07 "},
         DisplayCase{0.00000001f, " 1E-08 "}, DisplayCase{0.01234567f, " 1.234567E-02 "},
         DisplayCase{0.00000015f, " 1.5E-07 "}, DisplayCase{1e38f, " 1E+38 "},
-        DisplayCase{-1.5e-20f, "-1.5E-20 "}));
+        DisplayCase{-1.5e-20f, "-1.5E-20 "},
+        // The floats either side of 1E+28 round to different seventh digits.
+        DisplayCase{9.9999994e27f, " 9.999999E+27 "}, DisplayCase{1.0000000623e28f, " 1E+28 "}));
 
 }  // namespace
 }  // namespace testamero
