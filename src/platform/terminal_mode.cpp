@@ -24,16 +24,16 @@ RawMode::RawMode(int input, int output) : input_(input) {
     if (::tcgetattr(input, &original_) != 0) {
         return;
     }
-    // Armed first: a signal between the change and the arming would leave the terminal raw.
-    restoreTerminalOnEndingSignals(input, original_, output);
     const termios raw = rawSettings(original_);
+    // Armed first: a signal between the change and the arming would leave the terminal raw.
+    restoreTerminalOnSignals(input, original_, raw, output);
     int result;
     do {
         result = ::tcsetattr(input, TCSANOW, &raw);
     } while (result != 0 && errno == EINTR);
     active_ = result == 0;
     if (!active_) {
-        stopRestoringOnEndingSignals();
+        stopRestoringOnSignals();
     }
 }
 
@@ -41,7 +41,7 @@ RawMode::~RawMode() {
     if (!active_) {
         return;
     }
-    stopRestoringOnEndingSignals();
+    stopRestoringOnSignals();
     while (::tcsetattr(input_, TCSANOW, &original_) != 0 && errno == EINTR) {
     }
 }

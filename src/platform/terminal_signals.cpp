@@ -17,7 +17,7 @@ namespace testamero {
 namespace {
 
 // The signals whose default action ends the program and that a handler can catch. SIGINT is
-// the break key's, and SIGTSTP is left alone: raw mode turns Ctrl-Z into a key.
+// the break key's, and SIGTSTP, which only stops the program, is handled on its own.
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS,
                                   SIGFPE,  SIGILL, SIGSYS,  SIGTRAP, SIGXCPU, SIGXFSZ};
 constexpr std::size_t kEndingSignalCount = std::size(kEndingSignals);
@@ -26,6 +26,7 @@ constexpr std::size_t kEndingSignalCount = std::size(kEndingSignals);
 int inputDescriptor = -1;
 int outputDescriptor = -1;
 termios originalSettings{};
+termios programSettings{};
 struct sigaction previousActions[kEndingSignalCount];
 bool installed[kEndingSignalCount] = {};
 volatile std::sig_atomic_t cursorLine = 1;
@@ -34,6 +35,12 @@ volatile std::sig_atomic_t restored = 0;
 
 volatile std::sig_atomic_t resizeFlag = 0;
 int resizePipe[2] = {-1, -1};
+
+// Raw mode turns Ctrl-Z into a key, but a SIGTSTP sent from outside still stops the program.
+constexpr int kStopSignals[] = {SIGTSTP, SIGCONT};
+constexpr std::size_t kStopSignalCount = std::size(kStopSignals);
+struct sigaction previousStopActions[kStopSignalCount];
+bool stopInstalled[kStopSignalCount] = {};
 
 // Only async-signal-safe steps below: no allocation, no stdio.
 class SignalSafeBuffer {
@@ -115,20 +122,65 @@ void onEndingSignal(int signalNumber) {
     errno = savedErrno;
 }
 
-void onResize(int) {
-    const int savedErrno = errno;
+void requestRedraw() {
     resizeFlag = 1;
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(resizePipe[1], &byte, 1);
+}
+
+void onResize(int) {
+    const int savedErrno = errno;
+    requestRedraw();
+    errno = savedErrno;
+}
+
+void takeTerminalAgain() {
+    if (restored == 0) {
+        ::tcsetattr(inputDescriptor, TCSANOW, &programSettings);
+        requestRedraw();
+    }
+}
+
+// The shell gets its terminal back while the program is stopped, as at an ending.
+void onStop(int) {
+    const int savedErrno = errno;
+    if (restored == 0) {
+        leaveTerminal();
+    }
+    struct sigaction ours {};
+    struct sigaction stopping {};
+    stopping.sa_handler = SIG_DFL;
+    sigemptyset(&stopping.sa_mask);
+    ::sigaction(SIGTSTP, &stopping, &ours);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    // The program stops inside this call, and goes on from it once continued.
+    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    ::raise(SIGTSTP);
+    ::sigaction(SIGTSTP, &ours, nullptr);
+    // The system drops the stop when no shell could continue the program (its process group
+    // is orphaned); the program goes on at once then, and needs its terminal back.
+    takeTerminalAgain();
+    errno = savedErrno;
+}
+
+// Continued, however it was stopped: raw mode again, and the whole screen drawn again over
+// whatever the shell wrote meanwhile.
+void onContinue(int) {
+    const int savedErrno = errno;
+    takeTerminalAgain();
     errno = savedErrno;
 }
 
 }  // namespace
 
-void restoreTerminalOnEndingSignals(int input, const termios& original, int output) {
+void restoreTerminalOnSignals(int input, const termios& original, const termios& raw,
+                              int output) {
     inputDescriptor = input;
     outputDescriptor = output;
     originalSettings = original;
+    programSettings = raw;
     restored = 0;
     struct sigaction action {};
     action.sa_handler = onEndingSignal;
@@ -142,13 +194,30 @@ void restoreTerminalOnEndingSignals(int input, const termios& original, int outp
         }
         installed[index] = ::sigaction(kEndingSignals[index], &action, nullptr) == 0;
     }
+    void (*const stopHandlers[kStopSignalCount])(int) = {onStop, onContinue};
+    for (std::size_t index = 0; index < kStopSignalCount; ++index) {
+        struct sigaction& previous = previousStopActions[index];
+        if (::sigaction(kStopSignals[index], nullptr, &previous) != 0 ||
+            previous.sa_handler == SIG_IGN) {
+            continue;
+        }
+        action.sa_handler = stopHandlers[index];
+        action.sa_flags = SA_RESTART;
+        stopInstalled[index] = ::sigaction(kStopSignals[index], &action, nullptr) == 0;
+    }
 }
 
-void stopRestoringOnEndingSignals() {
+void stopRestoringOnSignals() {
     for (std::size_t index = 0; index < kEndingSignalCount; ++index) {
         if (installed[index]) {
             ::sigaction(kEndingSignals[index], &previousActions[index], nullptr);
             installed[index] = false;
+        }
+    }
+    for (std::size_t index = 0; index < kStopSignalCount; ++index) {
+        if (stopInstalled[index]) {
+            ::sigaction(kStopSignals[index], &previousStopActions[index], nullptr);
+            stopInstalled[index] = false;
         }
     }
 }

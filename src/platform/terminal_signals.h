@@ -8,10 +8,12 @@ namespace testamero {
 // crash it can catch) first puts the terminal back: the settings it had, the whole screen
 // scrolling, autowrap on, the cursor visible and below the last screen. Then the signal takes
 // the course it would have taken without the program's handler. A signal that was ignored when
-// the program started stays ignored.
-void restoreTerminalOnEndingSignals(int input, const termios& original, int output);
+// the program started stays ignored. A SIGTSTP sent from outside gives the terminal back in the
+// same way before the program stops; continued, the program sets the raw settings again and the
+// screen is drawn again, as after a change of size.
+void restoreTerminalOnSignals(int input, const termios& original, const termios& raw, int output);
 // Puts the signals' handling back as it was; the terminal is about to be restored anyway.
-void stopRestoringOnEndingSignals();
+void stopRestoringOnSignals();
 // Where the Console's cursor stands on the terminal; a signal leaves the shell's prompt below
 // it. Called at every flush.
 void noteTerminalCursor(int line, int column);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/tmux_run.h"
@@ -9,6 +11,7 @@
 namespace testamero {
 namespace {
 
+using testing::expectShellModes;
 using testing::expectTerminalRestored;
 using testing::Rows;
 using testing::TmuxRun;
@@ -273,6 +276,73 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGTERM, SIGHU
                                      return std::string("SegmentationFault");
                              }
                          });
+
+// The state letter of a process, as /proc shows it: T while it is stopped.
+char processState(pid_t process) {
+    const std::string stat = testing::readFile("/proc/" + std::to_string(process) + "/stat");
+    const auto end = stat.rfind(')');
+    return end == std::string::npos || end + 2 >= stat.size() ? '?' : stat[end + 2];
+}
+
+bool waitForState(pid_t process, char state) {
+    for (int tries = 0; tries < 2000; ++tries) {
+        if (processState(process) == state) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Ctrl-Z is a key to the program, but a stop signal can still come from outside.
+class StopSignal : public ::testing::Test {
+  protected:
+    // The name question with JOH typed; the settings of the terminal in raw mode then.
+    std::string startAnswering(const TmuxRun& run) {
+        goToTheNameQuestion(run);
+        run.type("JOH");
+        EXPECT_TRUE(run.waitForRow(kNameRow, std::string(kNamePrompt) + "JOH")) << run.describe();
+        const std::string raw = run.settingsNow();
+        EXPECT_NE(raw, run.settingsBefore());
+        return raw;
+    }
+    // The answer goes on where it was, key by key, and the program ends as usual.
+    void finishAnswering(const TmuxRun& run, const std::string& raw) {
+        run.type("N\r");
+        ASSERT_TRUE(run.waitForScreen(screenOf(
+            {"", "", std::string(kNamePrompt) + "JOHN", "", "", "AND COMPLETE ADDRESS ?"})))
+            << run.describe();
+        EXPECT_EQ(run.settingsNow(), raw);
+        ASSERT_EQ(::kill(run.programId(), SIGTERM), 0);
+        ASSERT_TRUE(run.waitForExit()) << run.describe();
+        expectTerminalRestored(run);
+    }
+};
+
+TEST_F(StopSignal, GivesTheTerminalBackAndTakesItAgainWhenContinued) {
+    TmuxRun run;
+    const std::string raw = startAnswering(run);
+    const pid_t program = run.programId();
+    ASSERT_EQ(::kill(program, SIGTSTP), 0);
+    ASSERT_TRUE(waitForState(program, 'T')) << run.describe();
+    EXPECT_EQ(run.settingsNow(), run.settingsBefore());
+    expectShellModes(run);
+
+    // What a shell writes while the program is stopped is drawn over when it goes on.
+    run.tmuxCommand("send-keys -t run -R");
+    ASSERT_EQ(::kill(program, SIGCONT), 0);
+    ASSERT_TRUE(run.waitForRow(kNameRow, std::string(kNamePrompt) + "JOH")) << run.describe();
+    EXPECT_EQ(run.settingsNow(), raw);
+    finishAnswering(run, raw);
+}
+
+// The signal is delivered before the program reads the keys typed after it.
+TEST_F(StopSignal, DroppedByTheSystemLeavesTheProgramInRawMode) {
+    TmuxRun run(80, 25, "", testing::Launch::InOrphanedGroup);
+    const std::string raw = startAnswering(run);
+    ASSERT_EQ(::kill(run.programId(), SIGTSTP), 0);
+    finishAnswering(run, raw);
+}
 
 TEST(TerminalRun, ResetAndResizedWindowIsDrawnAgain) {
     TmuxRun run;

@@ -21,7 +21,25 @@
 
 namespace testamero::testing {
 
+// What a shell command writes to its standard output.
+inline std::string outputOf(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            output.append(buffer, got);
+        }
+        ::pclose(pipe);
+    }
+    return output;
+}
+
 using Rows = std::vector<std::string>;
+
+// How the script starts the program: as a shell with job control starts a command, in a
+// process group of its own that owns the terminal; or in the script's own process group, which
+// no shell watches, so that the system drops a stop signal sent to it.
+enum class Launch { AsForegroundJob, InOrphanedGroup };
 
 // One run of the built program in a tmux window of its own: its own tmux server (so tests run
 // side by side), a window of the size given, and a small shell script around the program that
@@ -34,13 +52,16 @@ class TmuxRun {
     // Long enough for a whole interview's pauses; a passing test never waits for it.
     static constexpr std::chrono::milliseconds kDeadline{40000};
 
-    explicit TmuxRun(int columns = 80, int rows = 25, std::string printer = "")
+    explicit TmuxRun(int columns = 80, int rows = 25, std::string printer = "",
+                     Launch launch = Launch::AsForegroundJob)
         : rows_(rows), printer_(printer.empty() ? file("will.txt") : std::move(printer)) {
         static int runs = 0;
         server_ = "testamero-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++runs);
         const std::string script = directory_.file("run.sh");
         std::ofstream(script) << "stty -g > " << file("before") << "\n"
-                              << "TESTAMERO_PRINTER=" << printer_ << " sh -c 'echo $$ > "
+                              << "TESTAMERO_PRINTER=" << printer_ << " "
+                              << (launch == Launch::AsForegroundJob ? FOREGROUND_JOB : "")
+                              << " sh -c 'echo $$ > "
                               << file("pid") << "; exec " << TESTAMERO_BINARY << "' 2> "
                               << file("errors") << "\n"
                               << "status=$?\n"
@@ -142,6 +163,8 @@ class TmuxRun {
     }
     std::string settingsBefore() const { return readFile(file("before")); }
     std::string settingsAfter() const { return readFile(file("after")); }
+    // The settings of the pane's terminal now, in the form of settingsBefore.
+    std::string settingsNow() const { return outputOf("stty -g -F " + display("#{pane_tty}")); }
     std::string errors() const { return readFile(file("errors")); }
     // Everything sent to the printer.
     std::string printed() const { return readFile(printer_); }
@@ -162,16 +185,7 @@ class TmuxRun {
     }
 
     std::string tmux(const std::string& arguments) const {
-        const std::string command = "env -u TMUX tmux -L " + server_ + " " + arguments;
-        std::string output;
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[4096];
-            for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-                output.append(buffer, got);
-            }
-            ::pclose(pipe);
-        }
-        return output;
+        return outputOf("env -u TMUX tmux -L " + server_ + " " + arguments);
     }
 
     TemporaryDirectory directory_;
@@ -180,14 +194,19 @@ class TmuxRun {
     std::string server_;
 };
 
-// The terminal as a shell expects it after the program: the settings it had, the cursor
-// visible, the whole window scrolling, autowrap on.
-inline void expectTerminalRestored(const TmuxRun& run) {
-    EXPECT_FALSE(run.settingsBefore().empty());
-    EXPECT_EQ(run.settingsAfter(), run.settingsBefore());
+// The pane's modes as a shell expects them: the cursor visible, the whole window scrolling,
+// autowrap on.
+inline void expectShellModes(const TmuxRun& run) {
     EXPECT_EQ(run.display("#{cursor_flag} #{wrap_flag} #{scroll_region_upper},"
                           "#{scroll_region_lower}"),
               "1 1 0," + std::to_string(std::stoi(run.display("#{pane_height}")) - 1));
+}
+
+// The terminal as a shell expects it after the program: the settings it had, and its modes.
+inline void expectTerminalRestored(const TmuxRun& run) {
+    EXPECT_FALSE(run.settingsBefore().empty());
+    EXPECT_EQ(run.settingsAfter(), run.settingsBefore());
+    expectShellModes(run);
 }
 
 }  // namespace testamero::testing
