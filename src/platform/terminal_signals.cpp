@@ -175,8 +175,7 @@ void onContinue(int) {
 
 }  // namespace
 
-void restoreTerminalOnSignals(int input, const termios& original, const termios& raw,
-                              int output) {
+void restoreTerminalOnSignals(int input, const termios& original, const termios& raw, int output) {
     inputDescriptor = input;
     outputDescriptor = output;
     originalSettings = original;

@@ -61,9 +61,8 @@ class TmuxRun {
         std::ofstream(script) << "stty -g > " << file("before") << "\n"
                               << "TESTAMERO_PRINTER=" << printer_ << " "
                               << (launch == Launch::AsForegroundJob ? FOREGROUND_JOB : "")
-                              << " sh -c 'echo $$ > "
-                              << file("pid") << "; exec " << TESTAMERO_BINARY << "' 2> "
-                              << file("errors") << "\n"
+                              << " sh -c 'echo $$ > " << file("pid") << "; exec "
+                              << TESTAMERO_BINARY << "' 2> " << file("errors") << "\n"
                               << "status=$?\n"
                               << "stty -g > " << file("after") << "\n"
                               << "echo $status > " << file("status.new") << "\n"
