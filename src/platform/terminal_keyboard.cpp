@@ -25,8 +25,8 @@ long long nowMilliseconds() {
 
 }  // namespace
 
-TerminalKeyboard::TerminalKeyboard(int descriptor, std::function<void()> whenResized)
-    : descriptor_(descriptor), whenResized_(std::move(whenResized)) {}
+TerminalKeyboard::TerminalKeyboard(int descriptor, std::function<void()> whenRedrawDue)
+    : descriptor_(descriptor), whenRedrawDue_(std::move(whenRedrawDue)) {}
 
 Key TerminalKeyboard::nextKey() {
     for (;;) {
@@ -72,7 +72,7 @@ bool TerminalKeyboard::receive(int timeoutMilliseconds) {
         // Descriptors of -1 (a signal not installed) are passed over by poll.
         pollfd waits[3] = {{descriptor_, POLLIN, 0},
                            {breakWakeDescriptor(), POLLIN, 0},
-                           {resizeWakeDescriptor(), POLLIN, 0}};
+                           {redrawWakeDescriptor(), POLLIN, 0}};
         const int ready = ::poll(waits, 3, wait);
         if (ready < 0) {
             if (errno == EINTR) {
@@ -85,9 +85,9 @@ bool TerminalKeyboard::receive(int timeoutMilliseconds) {
             return false;
         }
         if (waits[2].revents != 0) {
-            drainResizeWake();
-            if (whenResized_) {
-                whenResized_();
+            drainRedrawWake();
+            if (whenRedrawDue_) {
+                whenRedrawDue_();
             }
         }
         if (waits[0].revents == 0) {

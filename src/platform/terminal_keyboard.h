@@ -16,9 +16,9 @@ class TerminalKeyboard final : public Keyboard {
     // sequence in one go, and people do not type this fast.
     static constexpr int kEscapeWaitMilliseconds = 50;
 
-    // whenResized runs when the window changes size while the keyboard waits for a key, so
-    // that the screen can be drawn again at once.
-    explicit TerminalKeyboard(int descriptor, std::function<void()> whenResized = {});
+    // whenRedrawDue runs when the window changes size, or the program goes on after a stop,
+    // while the keyboard waits for a key, so that the screen can be drawn again at once.
+    explicit TerminalKeyboard(int descriptor, std::function<void()> whenRedrawDue = {});
 
     Key nextKey() override;
     // Reads whatever has been typed, without waiting, and looks for Ctrl-C among it.
@@ -30,7 +30,7 @@ class TerminalKeyboard final : public Keyboard {
     bool receive(int timeoutMilliseconds);
 
     int descriptor_;
-    std::function<void()> whenResized_;
+    std::function<void()> whenRedrawDue_;
     std::string queue_;
     bool ended_ = false;
 };

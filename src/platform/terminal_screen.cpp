@@ -124,7 +124,7 @@ void TerminalScreen::warn() {
 }
 
 void TerminalScreen::flush() {
-    if (takeResizeSignal()) {
+    if (takeRedrawRequest()) {
         resize(queryTerminalSize(descriptor_).value_or(size_));
     }
     if (redrawPending_) {

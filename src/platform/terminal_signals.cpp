@@ -16,31 +16,26 @@ namespace testamero {
 
 namespace {
 
-// The signals whose default action ends the program and that a handler can catch. SIGINT is
-// the break key's, and SIGTSTP, which only stops the program, is handled on its own.
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS,
-                                  SIGFPE,  SIGILL, SIGSYS,  SIGTRAP, SIGXCPU, SIGXFSZ};
-constexpr std::size_t kEndingSignalCount = std::size(kEndingSignals);
+// The signals whose default action ends the program and that a handler can catch (SIGINT is
+// the break key's), then the stop and continue signals: raw mode turns Ctrl-Z into a key, but a
+// SIGTSTP sent from outside still stops the program.
+constexpr int kGuardedSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,
+                                   SIGILL,  SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ, SIGTSTP, SIGCONT};
+constexpr std::size_t kGuardedSignalCount = std::size(kGuardedSignals);
 
 // The state the handlers need, kept here because a handler can reach nothing else.
 int inputDescriptor = -1;
 int outputDescriptor = -1;
 termios originalSettings{};
 termios programSettings{};
-struct sigaction previousActions[kEndingSignalCount];
-bool installed[kEndingSignalCount] = {};
+struct sigaction previousActions[kGuardedSignalCount];
+bool installed[kGuardedSignalCount] = {};
 volatile std::sig_atomic_t cursorLine = 1;
 volatile std::sig_atomic_t cursorColumn = 1;
 volatile std::sig_atomic_t restored = 0;
 
-volatile std::sig_atomic_t resizeFlag = 0;
-int resizePipe[2] = {-1, -1};
-
-// Raw mode turns Ctrl-Z into a key, but a SIGTSTP sent from outside still stops the program.
-constexpr int kStopSignals[] = {SIGTSTP, SIGCONT};
-constexpr std::size_t kStopSignalCount = std::size(kStopSignals);
-struct sigaction previousStopActions[kStopSignalCount];
-bool stopInstalled[kStopSignalCount] = {};
+volatile std::sig_atomic_t redrawFlag = 0;
+int redrawPipe[2] = {-1, -1};
 
 // Only async-signal-safe steps below: no allocation, no stdio.
 class SignalSafeBuffer {
@@ -112,8 +107,8 @@ void onEndingSignal(int signalNumber) {
         restored = 1;
         leaveTerminal();
     }
-    for (std::size_t index = 0; index < kEndingSignalCount; ++index) {
-        if (kEndingSignals[index] == signalNumber) {
+    for (std::size_t index = 0; index < kGuardedSignalCount; ++index) {
+        if (kGuardedSignals[index] == signalNumber) {
             ::sigaction(signalNumber, &previousActions[index], nullptr);
         }
     }
@@ -123,9 +118,9 @@ void onEndingSignal(int signalNumber) {
 }
 
 void requestRedraw() {
-    resizeFlag = 1;
+    redrawFlag = 1;
     const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(resizePipe[1], &byte, 1);
+    [[maybe_unused]] const auto written = ::write(redrawPipe[1], &byte, 1);
 }
 
 void onResize(int) {
@@ -173,6 +168,19 @@ void onContinue(int) {
     errno = savedErrno;
 }
 
+struct sigaction actionFor(int signalNumber) {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    if (signalNumber == SIGTSTP || signalNumber == SIGCONT) {
+        action.sa_handler = signalNumber == SIGTSTP ? onStop : onContinue;
+        // The program goes on after these two, and so does a read they interrupted.
+        action.sa_flags = SA_RESTART;
+    } else {
+        action.sa_handler = onEndingSignal;
+    }
+    return action;
+}
+
 }  // namespace
 
 void restoreTerminalOnSignals(int input, const termios& original, const termios& raw, int output) {
@@ -181,42 +189,22 @@ void restoreTerminalOnSignals(int input, const termios& original, const termios&
     originalSettings = original;
     programSettings = raw;
     restored = 0;
-    struct sigaction action {};
-    action.sa_handler = onEndingSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    for (std::size_t index = 0; index < kEndingSignalCount; ++index) {
+    for (std::size_t index = 0; index < kGuardedSignalCount; ++index) {
+        const int signalNumber = kGuardedSignals[index];
         struct sigaction& previous = previousActions[index];
-        if (::sigaction(kEndingSignals[index], nullptr, &previous) != 0 ||
-            previous.sa_handler == SIG_IGN) {
+        if (::sigaction(signalNumber, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) {
             continue;
         }
-        installed[index] = ::sigaction(kEndingSignals[index], &action, nullptr) == 0;
-    }
-    void (*const stopHandlers[kStopSignalCount])(int) = {onStop, onContinue};
-    for (std::size_t index = 0; index < kStopSignalCount; ++index) {
-        struct sigaction& previous = previousStopActions[index];
-        if (::sigaction(kStopSignals[index], nullptr, &previous) != 0 ||
-            previous.sa_handler == SIG_IGN) {
-            continue;
-        }
-        action.sa_handler = stopHandlers[index];
-        action.sa_flags = SA_RESTART;
-        stopInstalled[index] = ::sigaction(kStopSignals[index], &action, nullptr) == 0;
+        const struct sigaction action = actionFor(signalNumber);
+        installed[index] = ::sigaction(signalNumber, &action, nullptr) == 0;
     }
 }
 
 void stopRestoringOnSignals() {
-    for (std::size_t index = 0; index < kEndingSignalCount; ++index) {
+    for (std::size_t index = 0; index < kGuardedSignalCount; ++index) {
         if (installed[index]) {
-            ::sigaction(kEndingSignals[index], &previousActions[index], nullptr);
+            ::sigaction(kGuardedSignals[index], &previousActions[index], nullptr);
             installed[index] = false;
-        }
-    }
-    for (std::size_t index = 0; index < kStopSignalCount; ++index) {
-        if (stopInstalled[index]) {
-            ::sigaction(kStopSignals[index], &previousStopActions[index], nullptr);
-            stopInstalled[index] = false;
         }
     }
 }
@@ -227,8 +215,8 @@ void noteTerminalCursor(int line, int column) {
 }
 
 void installResizeSignal() {
-    if (resizePipe[0] < 0 && ::pipe(resizePipe) == 0) {
-        for (const int descriptor : resizePipe) {
+    if (redrawPipe[0] < 0 && ::pipe(redrawPipe) == 0) {
+        for (const int descriptor : redrawPipe) {
             ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
             ::fcntl(descriptor, F_SETFD, FD_CLOEXEC);
         }
@@ -240,21 +228,21 @@ void installResizeSignal() {
     ::sigaction(SIGWINCH, &action, nullptr);
 }
 
-bool takeResizeSignal() {
-    if (resizeFlag == 0) {
+bool takeRedrawRequest() {
+    if (redrawFlag == 0) {
         return false;
     }
-    resizeFlag = 0;
+    redrawFlag = 0;
     return true;
 }
 
-int resizeWakeDescriptor() {
-    return resizePipe[0];
+int redrawWakeDescriptor() {
+    return redrawPipe[0];
 }
 
-void drainResizeWake() {
+void drainRedrawWake() {
     char bytes[64];
-    while (resizePipe[0] >= 0 && ::read(resizePipe[0], bytes, sizeof bytes) > 0) {
+    while (redrawPipe[0] >= 0 && ::read(redrawPipe[0], bytes, sizeof bytes) > 0) {
     }
 }
 

@@ -18,12 +18,13 @@ void stopRestoringOnSignals();
 // it. Called at every flush.
 void noteTerminalCursor(int line, int column);
 
-// SIGWINCH only records that the window changed size and wakes a wait on the descriptor below.
+// SIGWINCH only records that the window changed size and wakes a wait on the descriptor below,
+// asking for the screen to be drawn again; so does continuing after a stop.
 void installResizeSignal();
-// True once for every change of size (or several that came together).
-bool takeResizeSignal();
-// Readable after a change of size until drainResizeWake is called; -1 before installation.
-int resizeWakeDescriptor();
-void drainResizeWake();
+// True once for every such request (or several that came together).
+bool takeRedrawRequest();
+// Readable after a request until drainRedrawWake is called; -1 before installation.
+int redrawWakeDescriptor();
+void drainRedrawWake();
 
 }  // namespace testamero

@@ -75,8 +75,8 @@ TEST(TerminalKeyboard, ChangeOfWindowSizeWhileWaitingIsPassedOnAtOnce) {
     pipe.type("a");
     EXPECT_EQ(keyboard.nextKey(), Key::typed('a'));
     EXPECT_EQ(redraws, 1);
-    EXPECT_TRUE(takeResizeSignal());
-    EXPECT_FALSE(takeResizeSignal());
+    EXPECT_TRUE(takeRedrawRequest());
+    EXPECT_FALSE(takeRedrawRequest());
 }
 
 }  // namespace
