@@ -1,15 +1,18 @@
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
 
 #include "io/console.h"
 #include "io/failure.h"
 #include "io/printer.h"
 #include "platform/break_signal.h"
+#include "platform/descriptor_io.h"
 #include "platform/plain_stream.h"
 #include "platform/printer_device.h"
 #include "platform/system_sleeper.h"
 #include "platform/terminal_session.h"
+#include "run/command_line.h"
 #include "run/driver.h"
 
 namespace {
@@ -35,7 +38,13 @@ int runOnPlainStreams(Sleeper& sleeper, Printer& printer) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+    // --help, --version and a wrong argument are answered before the terminal or the printer
+    // is touched.
+    if (const auto reply = answerCommandLine({argv, static_cast<std::size_t>(argc)})) {
+        const int stream = reply->toStandardError ? STDERR_FILENO : STDOUT_FILENO;
+        return writeAll(stream, reply->text) ? reply->exitStatus : kExitFailure;
+    }
     installBreakSignal();
     // The printer is looked for and initialised at start, before the first screen.
     PrinterDevice printerDevice(printerPathFrom(std::getenv(kPrinterSetting)));
