@@ -1,0 +1,46 @@
+#!/bin/sh
+# Installs the Debian packages Testamero needs, only those that are missing:
+#   scripts/install-dependencies.sh build   what building the program alone needs
+#   scripts/install-dependencies.sh tests   that, and what the tests, benchmarks and fuzzers need
+set -eu
+
+build_packages="cmake ninja-build g++ libcups2-dev"
+# The print service with its socket backend and PDF printer for the print-queue tests, pdftotext
+# to read the PDF back, dpkg-dev for the package's dependencies, mandoc and groff for the
+# manual page's checks.
+test_packages="libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt-dev cups
+cups-daemon cups-client cups-filters poppler-utils dpkg-dev mandoc groff-base"
+
+case "${1:-}" in
+build) wanted=$build_packages ;;
+tests) wanted="$build_packages $test_packages" ;;
+*)
+    echo "usage: $0 build|tests" >&2
+    exit 2
+    ;;
+esac
+
+missing=""
+for package in $wanted; do
+    if ! dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qx installed; then
+        missing="$missing $package"
+    fi
+done
+if [ -z "$missing" ]; then
+    echo "All of the $1 packages are installed."
+    exit 0
+fi
+
+as_root=""
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        echo "$0: installing$missing needs root, and sudo is not installed" >&2
+        exit 1
+    fi
+    as_root=sudo
+fi
+echo "Installing$missing"
+# sudo would drop the setting from the environment, so it is given on the command line.
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get update
+# shellcheck disable=SC2086 # one word for each package
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y $missing
