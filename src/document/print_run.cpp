@@ -40,6 +40,7 @@ std::string declaration(const AnswerSheet& answers) {
 
 void printWill(Printer& printer, const AnswerSheet& answers) {
     const float width = answers.printerWidth;
+    printer.beginCopy(width);
     printSpaces(printer, width * 0.5f - 6.0f);
     printer.printLine(kTitle);
     const auto nameLength = static_cast<float>(answers.testatorName.size());
@@ -59,6 +60,7 @@ void printWill(Printer& printer, const AnswerSheet& answers) {
     printSignatureBlock(printer, answers);
     printWitnessSection(printer, answers);
     printer.formFeed();
+    printer.endCopy();
 }
 
 }  // namespace testamero

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "io/failure.h"
 #include "support/memory_printer.h"
@@ -122,6 +123,20 @@ TEST(PrintRun, SecondCallPrintsTheSameCopyAgainFromColumnZero) {
     printWill(printer, answers);
     EXPECT_EQ(port.bytes, first + first);
     EXPECT_TRUE(first.starts_with(spaces(34) + "LAST WILL OF" + kLineEnd));
+}
+
+// Each copy is one job to a print queue: begun with the width before its first byte, ended
+// after its form feed.
+TEST(PrintRun, EachCopyIsFramedFromBeforeTheTitleToAfterTheFormFeed) {
+    MemoryPrinterPort port;
+    Printer printer(port);
+    printWill(printer, answersFor(40.5f, "JOHN Q. PUBLIC"));
+    EXPECT_EQ(port.copyWidths, std::vector<float>{40.5f});
+    EXPECT_EQ(port.copiesEnded, 1);
+    EXPECT_EQ(port.runs.back(), "\f");
+    printWill(printer, answersFor(40.5f, "JOHN Q. PUBLIC"));
+    EXPECT_EQ(port.copyWidths.size(), 2u);
+    EXPECT_EQ(port.copiesEnded, 2);
 }
 
 struct WidthStopCase {
