@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "answers/answer_sheet.h"
 #include "document/paragraph_wrapper.h"
 #include "document/print_run.h"
 #include "io/printer.h"
-#include "run/answer_sheet.h"
 #include "support/memory_printer.h"
 
 namespace testamero {

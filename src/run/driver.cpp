@@ -3,6 +3,7 @@
 #include <new>
 #include <string_view>
 
+#include "answers/answer_sheet.h"
 #include "document/print_run.h"
 #include "interview/executors_and_guardians.h"
 #include "interview/gifts.h"
@@ -10,7 +11,6 @@
 #include "interview/residuary.h"
 #include "interview/section_screens.h"
 #include "io/failure.h"
-#include "run/answer_sheet.h"
 
 namespace testamero {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "answers/answer_sheet.h"
 #include "io/printer.h"
-#include "run/answer_sheet.h"
 #include "support/memory_printer.h"
 
 namespace testamero::testing {

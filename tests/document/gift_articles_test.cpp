@@ -27,9 +27,9 @@ const std::string kGiftLapses =
 AnswerSheet bareAnswers() {
     AnswerSheet answers;
     answers.printerWidth = kOneLineWidth;
-    answers.specificGifts[0].description = std::string(NONE);
-    answers.cashGifts[0].gift = std::string(NONE);
-    answers.residuary[1].beneficiaries = std::string(NONE);
+    answers.specificGifts[0].description = std::string(kNone);
+    answers.cashGifts[0].gift = std::string(kNone);
+    answers.residuary[1].beneficiaries = std::string(kNone);
     return answers;
 }
 
@@ -238,18 +238,18 @@ TEST_P(Numbering, HeadingsRunOnWithoutAGap) {
     answers.testatorAddress = "MAIN STREET";
     answers.sexAnswer = "M";
     answers.executor = "MARY DOE";
-    answers.alternateExecutor = std::string(NONE);
+    answers.alternateExecutor = std::string(kNone);
     answers.childCount = c.childCount;
-    answers.spouse = std::string(NONE);
+    answers.spouse = std::string(kNone);
     answers.guardian = "ANN ROE";
-    answers.alternateGuardian = std::string(NONE);
+    answers.alternateGuardian = std::string(kNone);
     if (c.specificGifts) {
         answers.specificGifts[0] = {"GOLD WATCH", "MY SON", "NONE"};
-        answers.specificGifts[1].description = std::string(NONE);
+        answers.specificGifts[1].description = std::string(kNone);
     }
     if (c.generalGifts) {
         answers.cashGifts[0] = {"ONE DOLLAR", "MY SON", "NONE"};
-        answers.cashGifts[1].gift = std::string(NONE);
+        answers.cashGifts[1].gift = std::string(kNone);
     }
     answers.residuary[0].beneficiaries = "MY SON";
 

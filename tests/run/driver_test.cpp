@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 
 namespace testamero {
 namespace {
+
+using namespace std::chrono_literals;
 
 using ::testing::ElementsAre;
 using ::testing::MatchesRegex;
@@ -98,7 +101,8 @@ TEST_F(DriverTest, TheSectionsFollowEachOtherInOrder) {
     EXPECT_EQ(titles,
               (Rows{"       TESTAMERO", "          EXECUTORS", "          GUARDIANS",
                     "       SPECIFIC GIFTS", "          CASH GIFTS", "       RESIDUARY ESTATE"}));
-    EXPECT_EQ(io.sleeper.pauses, (std::vector<int>{2000, 2500, 2500, 2500, 2500, 2500}));
+    EXPECT_EQ(io.sleeper.pauses, (std::vector<std::chrono::milliseconds>{2000ms, 2500ms, 2500ms,
+                                                                         2500ms, 2500ms, 2500ms}));
 }
 
 struct CopyAnswerCase {
