@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "document/article_heading.h"
 #include "document/compose.h"
-#include "document/paragraph_wrapper.h"
 
 namespace testamero {
 
@@ -86,57 +86,57 @@ std::string_view possessiveFor(std::string_view sexAnswer) {
 
 }  // namespace
 
-void printTaxesArticle(Printer& printer, const AnswerSheet& answers, int articleNumber) {
-    printer.printNumber(static_cast<float>(articleNumber + 1));
-    printer.printLine(". TAXES:");
-    printParagraph(printer, answers,
+int printTaxesArticle(const CopyPrinter& copy, int articleNumber) {
+    printArticleHeading(copy.printer, articleNumber, HeadingNumber::DisplayForm, "TAXES:");
+    printParagraph(copy,
                    "   ALL TAXES AND GOVERNMENT FEES RELATED TO THE SETTLEMENT OF MY ESTATE ARE TO "
                    "BE PAID OUT OF THE RESIDUARY ESTATE.");
+    return articleNumber + 1;
 }
 
-void printExecutorPowersArticle(Printer& printer, const AnswerSheet& answers, int articleNumber) {
-    printer.printNumber(static_cast<float>(articleNumber + 2));
-    printer.printLine(". EXECUTOR");
-    printParagraph(printer, answers,
+int printExecutorPowersArticle(const CopyPrinter& copy, const AnswerSheet& answers,
+                               int articleNumber) {
+    printArticleHeading(copy.printer, articleNumber, HeadingNumber::DisplayForm, "EXECUTOR");
+    printParagraph(copy,
                    "   IN ORDER TO CARRY OUT THE SETTLEMENT OF MY ESTATE, I CONFER UPON MY "
                    "EXECUTOR FULL POWER TO SELL, LEASE, MORTGAGE, OR OTHERWISE LIQUIDATE THE "
                    "ASSETS IN MY ESTATE.");
     if (answers.stocksAnswer == kStocksAnswer) {
         // The backspace steps a printer back over the second space, so one blank shows
         // between ACCOUNT and FOR.
-        printParagraph(printer, answers,
+        printParagraph(copy,
                        join({"   MY EXECUTOR SHOULD ADJUST THE NUMBER OF SHARES OF SECURITIES I "
                              "LEAVE AS SPECIFIC GIFTS TO ACCOUNT",
                              "  \b",
                              "FOR ALL STOCK DIVIDENDS, SPLITS, OR OTHER CHANGES IN THE FORM OF "
                              "THE STOCK OCCURRING AFTER THE DATE OF THIS WILL."}));
     }
+    return articleNumber + 1;
 }
 
-void printSignatureBlock(Printer& printer, const AnswerSheet& answers) {
+void printSignatureBlock(const CopyPrinter& copy, const AnswerSheet& answers) {
     if (wideLayout(answers)) {
-        printWideSignatureBlock(printer);
+        printWideSignatureBlock(copy.printer);
     } else {
-        printStackedSignatureBlock(printer);
+        printStackedSignatureBlock(copy.printer);
     }
 }
 
-void printWitnessSection(Printer& printer, const AnswerSheet& answers) {
-    printer.printLine("");
-    printer.printLine("WITNESSES:");
-    printParagraph(printer, answers,
+void printWitnessSection(const CopyPrinter& copy, const AnswerSheet& answers) {
+    copy.printer.printLine("");
+    copy.printer.printLine("WITNESSES:");
+    printParagraph(copy,
                    join({"   ACCORDING TO ", answers.testatorName,
                          "'S WISH, WE ALL ASSEMBLED ON THE DATE SHOWN ABOVE TO WITNESS THE SIGNING "
                          "OF THIS WILL."}));
-    printParagraph(
-        printer, answers,
-        join({"   WITH ALL OF US THERE AT THE SAME TIME, ", answers.testatorName,
-              " SIGNED IT AND DESCRIBED IT AS ", possessiveFor(answers.sexAnswer), " LAST WILL."}));
+    printParagraph(copy, join({"   WITH ALL OF US THERE AT THE SAME TIME, ", answers.testatorName,
+                               " SIGNED IT AND DESCRIBED IT AS ", possessiveFor(answers.sexAnswer),
+                               " LAST WILL."}));
     for (int witness = 0; witness < kWitnesses; ++witness) {
         if (wideLayout(answers)) {
-            printWideWitnessBlock(printer);
+            printWideWitnessBlock(copy.printer);
         } else {
-            printStackedWitnessBlock(printer);
+            printStackedWitnessBlock(copy.printer);
         }
     }
 }
