@@ -1,5 +1,7 @@
 #include "document/closing_articles.h"
 
+#include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "document/article_heading.h"
@@ -26,50 +28,59 @@ bool wideLayout(const AnswerSheet& answers) {
     return answers.printerWidth == 80;
 }
 
-void printWideSignatureBlock(Printer& printer) {
-    printer.printLine("");
-    printer.printLine("");
-    indentForty(printer);
-    printer.printLine(kSigned);
-    indentForty(printer);
-    printer.printLine("       ---------------------------------");
-    printer.printLine("");
-    printer.printLine("");
-    indentForty(printer);
-    printer.printLine(kDate);
-    indentForty(printer);
-    printer.printLine("        --------------------------------");
-}
+// One printed row of a signature or witness block: a line from the left margin, or one that
+// indentForty moves into the right half of the page.
+struct BlockRow {
+    bool rightHalf;
+    std::string_view text;
+};
 
-void printStackedSignatureBlock(Printer& printer) {
-    printer.printLine("");
-    printer.printLine(kSigned);
-    printer.printLine(kStackedSignedRule);
-    printer.printLine("");
-    printer.printLine(kDate);
-    printer.printLine("     --------------------------");
-}
+constexpr BlockRow kWideSignatureBlock[] = {
+    {false, ""}, {false, ""}, {true, kSigned}, {true, "       ---------------------------------"},
+    {false, ""}, {false, ""}, {true, kDate},   {true, "        --------------------------------"},
+};
 
-void printWideWitnessBlock(Printer& printer) {
-    printer.printLine("");
-    printer.printLine("SIGNED:                                 ADDRESS:");
-    printer.printLine(
-        "       ---------------------------------        --------------------------------");
-    printer.printLine("");
-    printer.printLine("");
-    printer.printLine(
-        "                                                --------------------------------");
-}
+constexpr BlockRow kStackedSignatureBlock[] = {
+    {false, ""}, {false, kSigned}, {false, kStackedSignedRule},
+    {false, ""}, {false, kDate},   {false, "     --------------------------"},
+};
 
-void printStackedWitnessBlock(Printer& printer) {
-    printer.printLine("");
-    printer.printLine(kSigned);
-    printer.printLine(kStackedSignedRule);
-    printer.printLine("");
-    printer.printLine("ADDRESS:");
-    printer.printLine(kStackedAddressRule);
-    printer.printLine("");
-    printer.printLine(kStackedAddressRule);
+constexpr BlockRow kWideWitnessBlock[] = {
+    {false, ""},
+    {false, "SIGNED:                                 ADDRESS:"},
+    {false, "       ---------------------------------        --------------------------------"},
+    {false, ""},
+    {false, ""},
+    {false, "                                                --------------------------------"},
+};
+
+constexpr BlockRow kStackedWitnessBlock[] = {
+    {false, ""},
+    {false, kSigned},
+    {false, kStackedSignedRule},
+    {false, ""},
+    {false, "ADDRESS:"},
+    {false, kStackedAddressRule},
+    {false, ""},
+    {false, kStackedAddressRule},
+};
+
+constexpr std::size_t kIndent = 40;
+
+// A block is where the testator or a witness signs, so on a printer that makes pages it is
+// never split across two of them.
+void printBlock(Printer& printer, std::span<const BlockRow> rows) {
+    int paperLines = 0;
+    for (const BlockRow& row : rows) {
+        paperLines += Printer::paperLinesFor((row.rightHalf ? kIndent : 0) + row.text.size());
+    }
+    printer.keepLinesTogether(paperLines);
+    for (const BlockRow& row : rows) {
+        if (row.rightHalf) {
+            indentForty(printer);
+        }
+        printer.printLine(row.text);
+    }
 }
 
 // The testator's own word for the will; an answer other than M or F still gets the sentence
@@ -115,11 +126,9 @@ int printExecutorPowersArticle(const CopyPrinter& copy, const AnswerSheet& answe
 }
 
 void printSignatureBlock(const CopyPrinter& copy, const AnswerSheet& answers) {
-    if (wideLayout(answers)) {
-        printWideSignatureBlock(copy.printer);
-    } else {
-        printStackedSignatureBlock(copy.printer);
-    }
+    printBlock(copy.printer, wideLayout(answers)
+                                 ? std::span<const BlockRow>(kWideSignatureBlock)
+                                 : std::span<const BlockRow>(kStackedSignatureBlock));
 }
 
 void printWitnessSection(const CopyPrinter& copy, const AnswerSheet& answers) {
@@ -133,16 +142,14 @@ void printWitnessSection(const CopyPrinter& copy, const AnswerSheet& answers) {
                                " SIGNED IT AND DESCRIBED IT AS ", possessiveFor(answers.sexAnswer),
                                " LAST WILL."}));
     for (int witness = 0; witness < kWitnesses; ++witness) {
-        if (wideLayout(answers)) {
-            printWideWitnessBlock(copy.printer);
-        } else {
-            printStackedWitnessBlock(copy.printer);
-        }
+        printBlock(copy.printer, wideLayout(answers)
+                                     ? std::span<const BlockRow>(kWideWitnessBlock)
+                                     : std::span<const BlockRow>(kStackedWitnessBlock));
     }
 }
 
 void indentForty(Printer& printer) {
-    for (int space = 0; space < 40; ++space) {
+    for (std::size_t space = 0; space < kIndent; ++space) {
         printer.printText(" ");
     }
 }

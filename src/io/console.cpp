@@ -94,6 +94,10 @@ void Console::pause(std::chrono::milliseconds length) {
     sleeper_.sleepFor(length);
 }
 
+void Console::flush() {
+    writer_.flush();
+}
+
 void Console::finish() {
     writer_.endLine();
     writer_.flush();

@@ -40,6 +40,10 @@ class Console {
     // Ends the current line once more, as every end of the program does, and shows the result.
     void finish();
 
+    // Shows everything so far before the program goes on to something that may take long (the
+    // printing of the will), as before every wait for a key.
+    void flush();
+
   private:
     void fit(std::size_t length);
     std::string readLineOrStop(AtEndOfInput atEnd);

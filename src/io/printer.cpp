@@ -41,7 +41,7 @@ void throwUnlessAccepted(PrinterAnswer answer, FailureLocation where) {
 
 }  // namespace
 
-Printer::Printer(PrinterPort& port) : port_(port) {}
+Printer::Printer(PrinterPort& port) : port_(&port) {}
 
 void Printer::printLine(std::string_view text) {
     checkPrinterIsThere(kAtPrintLine);
@@ -69,29 +69,51 @@ void Printer::printNumber(float number) {
 void Printer::formFeed() {
     checkPrinterIsThere(kAtFormFeed);
     send(std::string_view(&kFormFeed, 1), kAtFormFeed);
+    linesOnPage_ = 0;
 }
 
 // A printer that is not there is left for the copy's first operation to report, as it would be
 // without the frame.
 void Printer::beginCopy(float charactersPerLine) {
-    if (!port_.available()) {
+    linesPerPage_.reset();
+    linesOnPage_ = 0;
+    if (!port_->available()) {
         return;
     }
-    throwUnlessAccepted(port_.beginCopy(charactersPerLine).answer, kAtBeginCopy);
+    const CopyStart start = port_->beginCopy(charactersPerLine);
+    throwUnlessAccepted(start.answer, kAtBeginCopy);
+    if (start.linesPerPage && *start.linesPerPage > 0) {
+        linesPerPage_ = start.linesPerPage;
+    }
 }
 
 void Printer::endCopy() {
     checkPrinterIsThere(kAtEndCopy);
-    throwUnlessAccepted(port_.endCopy(), kAtEndCopy);
+    throwUnlessAccepted(port_->endCopy(), kAtEndCopy);
 }
 
 void Printer::restart() {
-    port_.reopen();
+    port_->reopen();
     column_ = 0;
 }
 
+void Printer::switchTo(PrinterPort& port) {
+    port_ = &port;
+    column_ = 0;
+}
+
+void Printer::keepLinesTogether(int lines) {
+    if (linesPerPage_ && linesOnPage_ > 0 && linesOnPage_ + lines > *linesPerPage_) {
+        formFeed();
+    }
+}
+
+int Printer::paperLinesFor(std::size_t printableBytes) {
+    return static_cast<int>(printableBytes / kLineWidth) + 1;
+}
+
 void Printer::checkPrinterIsThere(FailureLocation where) const {
-    if (!port_.available()) {
+    if (!port_->available()) {
         throw Failure(FailureKind::DeviceUnavailable, where);
     }
 }
@@ -118,14 +140,18 @@ void Printer::appendByte(std::string& run, unsigned char byte) {
     }
 }
 
+// A printer that makes pages starts the next page by itself once a page is full.
 void Printer::appendLineEnd(std::string& run) {
     appendByte(run, kCarriageReturn);
+    if (linesPerPage_ && ++linesOnPage_ == *linesPerPage_) {
+        linesOnPage_ = 0;
+    }
 }
 
 // The port stops at the first byte the printer does not take, so after a failure everything
 // before it is on paper and nothing after it.
 void Printer::send(std::string_view run, FailureLocation where) {
-    const PrinterReply reply = port_.send(run);
+    const PrinterReply reply = port_->send(run);
     if (reply.taken < run.size()) {
         throwUnlessAccepted(
             reply.answer == PrinterAnswer::Accepted ? PrinterAnswer::Fault : reply.answer, where);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,16 @@ class Printer {
 
     // Opens the printer afresh and starts counting columns again, as at program start.
     void restart();
+    // From now on the bytes go to this port, counting columns from 0.
+    void switchTo(PrinterPort& port);
+
+    // On a printer that makes pages, starts a new page when fewer lines are left on this one
+    // than the lines given, so that they are not split across two pages; a stream with no
+    // pages of its own gets nothing. The count is of lines on paper.
+    void keepLinesTogether(int lines);
+    // The lines on paper that printLine makes of a line of this many printable bytes sent from
+    // the start of a printer line: one, and one more for every 80 the channel ends by itself.
+    static int paperLinesFor(std::size_t printableBytes);
 
   private:
     void checkPrinterIsThere(FailureLocation where) const;
@@ -40,8 +51,12 @@ class Printer {
     void appendLineEnd(std::string& run);
     void send(std::string_view run, FailureLocation where);
 
-    PrinterPort& port_;
+    PrinterPort* port_;
     int column_ = 0;
+    // Where the copy's printer makes pages: how many lines a page holds and how many of them
+    // the copy has used on the page it is on.
+    std::optional<int> linesPerPage_;
+    int linesOnPage_ = 0;
 };
 
 }  // namespace testamero

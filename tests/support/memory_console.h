@@ -49,7 +49,11 @@ class MemoryScreen final : public Screen {
         cursorColumn = column;
     }
     void warn() override { ++warnings; }
-    void flush() override { ++flushes; }
+    void flush() override {
+        ++flushes;
+        shownCursorLine = cursorLine;
+        shownCursorColumn = cursorColumn;
+    }
 
     // A row without its trailing blanks.
     std::string row(int line) const { return std::string(grid_.trimmedRow(line)); }
@@ -91,6 +95,9 @@ class MemoryScreen final : public Screen {
     int warnings = 0;
     int scrolls = 0;
     int flushes = 0;
+    // Where the cursor stood at the last flush: what the user sees while the program works.
+    int shownCursorLine = 1;
+    int shownCursorColumn = 1;
     long charactersPut = 0;
     // What the screen held each time it was cleared, oldest first: as rows(), and as
     // writtenRows().

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "io/printer_files.h"
 #include "io/printer_port.h"
 
 namespace testamero::testing {
@@ -53,6 +57,39 @@ class MemoryPrinterPort final : public PrinterPort {
     int copiesEnded = 0;
     // What the printer says of its pages; nothing for a line printer.
     std::optional<int> linesPerPage;
+};
+
+// A port that hands everything on to a memory printer kept elsewhere, so that a test can read
+// what was printed after the program let go of the port.
+class PortView final : public PrinterPort {
+  public:
+    explicit PortView(MemoryPrinterPort& port) : port_(port) {}
+    bool available() const override { return port_.available(); }
+    PrinterReply send(std::string_view run) override { return port_.send(run); }
+    void reopen() override { port_.reopen(); }
+    CopyStart beginCopy(float charactersPerLine) override {
+        return port_.beginCopy(charactersPerLine);
+    }
+    PrinterAnswer endCopy() override { return port_.endCopy(); }
+
+  private:
+    MemoryPrinterPort& port_;
+};
+
+// Files named for the will, each a memory printer of its own.
+class MemoryPrinterFiles final : public PrinterFiles {
+  public:
+    std::unique_ptr<PrinterPort> open(const std::string& name) override {
+        opened.push_back(name);
+        MemoryPrinterPort& file = files[name];
+        file.present = !unopenable.contains(name);
+        return std::make_unique<PortView>(file);
+    }
+
+    std::map<std::string, MemoryPrinterPort> files;
+    // Names that cannot be opened: their ports are not available.
+    std::set<std::string> unopenable;
+    std::vector<std::string> opened;
 };
 
 }  // namespace testamero::testing
