@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "answers/answer_sheet.h"
 #include "document/paragraph_wrapper.h"
 #include "document/print_run.h"
 #include "io/printer.h"
-#include "run/answer_sheet.h"
 #include "support/memory_printer.h"
 
 namespace testamero {
@@ -48,13 +48,14 @@ BENCHMARK_CAPTURE(layOutParagraph, width80, 80.0f)
 void printGiftParagraph(benchmark::State& state, float width) {
     testing::MemoryPrinterPort port;
     Printer printer(port);
-    AnswerSheet answers;
-    answers.printerWidth = width;
+    const ParagraphWrapper wrapper(width);
+    const CopyPrinter copy{printer, wrapper};
     const std::string paragraph =
         "   I LEAVE MY " + wordsOfLength(255) + " TO " + wordsOfLength(255) + ".";
     for (auto _ : state) {
         port.bytes.clear();
-        printParagraph(printer, answers, paragraph);
+        port.runs.clear();
+        printParagraph(copy, paragraph);
     }
 }
 BENCHMARK_CAPTURE(printGiftParagraph, width32, 32.0f);
@@ -94,6 +95,7 @@ void printWholeCopy(benchmark::State& state, float width) {
     const AnswerSheet answers = largestAnswers(width);
     for (auto _ : state) {
         port.bytes.clear();
+        port.runs.clear();
         printWill(printer, answers);
     }
     state.counters["bytes_per_copy"] = static_cast<double>(port.bytes.size());

@@ -10,6 +10,7 @@
 #include "platform/descriptor_io.h"
 #include "platform/plain_stream.h"
 #include "platform/printer_device.h"
+#include "platform/printer_files.h"
 #include "platform/system_sleeper.h"
 #include "platform/terminal_session.h"
 #include "run/command_line.h"
@@ -20,20 +21,20 @@ namespace {
 using namespace testamero;
 
 // The session outlives the run, so the terminal is restored after the Console's last line end.
-int runOnTerminal(Sleeper& sleeper, Printer& printer) {
+int runOnTerminal(Sleeper& sleeper, Printer& printer, PrinterFiles& files) {
     const auto terminal = TerminalSession::open(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
     if (!terminal) {
         return kExitFailure;
     }
     Console console(terminal->screen(), terminal->keyboard(), sleeper);
-    return runProgram(console, printer);
+    return runProgram(console, printer, files);
 }
 
-int runOnPlainStreams(Sleeper& sleeper, Printer& printer) {
+int runOnPlainStreams(Sleeper& sleeper, Printer& printer, PrinterFiles& files) {
     PlainScreen screen(STDOUT_FILENO);
     PlainKeyboard keyboard(STDIN_FILENO);
     Console console(screen, keyboard, sleeper);
-    return runProgram(console, printer);
+    return runProgram(console, printer, files);
 }
 
 }  // namespace
@@ -49,9 +50,10 @@ int main(int argc, char* argv[]) {
     // The printer is looked for and initialised at start, before the first screen.
     PrinterDevice printerDevice(printerPathFrom(std::getenv(kPrinterSetting)));
     Printer printer(printerDevice);
+    DevicePrinterFiles files;
     SystemSleeper sleeper;
     if (bothAreTerminals(STDIN_FILENO, STDOUT_FILENO)) {
-        return runOnTerminal(sleeper, printer);
+        return runOnTerminal(sleeper, printer, files);
     }
-    return runOnPlainStreams(sleeper, printer);
+    return runOnPlainStreams(sleeper, printer, files);
 }

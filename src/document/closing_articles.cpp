@@ -1,9 +1,11 @@
 #include "document/closing_articles.h"
 
+#include <cstddef>
+#include <span>
 #include <string_view>
 
+#include "document/article_heading.h"
 #include "document/compose.h"
-#include "document/paragraph_wrapper.h"
 
 namespace testamero {
 
@@ -26,50 +28,59 @@ bool wideLayout(const AnswerSheet& answers) {
     return answers.printerWidth == 80;
 }
 
-void printWideSignatureBlock(Printer& printer) {
-    printer.printLine("");
-    printer.printLine("");
-    indentForty(printer);
-    printer.printLine(kSigned);
-    indentForty(printer);
-    printer.printLine("       ---------------------------------");
-    printer.printLine("");
-    printer.printLine("");
-    indentForty(printer);
-    printer.printLine(kDate);
-    indentForty(printer);
-    printer.printLine("        --------------------------------");
-}
+// One printed row of a signature or witness block: a line from the left margin, or one that
+// indentForty moves into the right half of the page.
+struct BlockRow {
+    bool rightHalf;
+    std::string_view text;
+};
 
-void printStackedSignatureBlock(Printer& printer) {
-    printer.printLine("");
-    printer.printLine(kSigned);
-    printer.printLine(kStackedSignedRule);
-    printer.printLine("");
-    printer.printLine(kDate);
-    printer.printLine("     --------------------------");
-}
+constexpr BlockRow kWideSignatureBlock[] = {
+    {false, ""}, {false, ""}, {true, kSigned}, {true, "       ---------------------------------"},
+    {false, ""}, {false, ""}, {true, kDate},   {true, "        --------------------------------"},
+};
 
-void printWideWitnessBlock(Printer& printer) {
-    printer.printLine("");
-    printer.printLine("SIGNED:                                 ADDRESS:");
-    printer.printLine(
-        "       ---------------------------------        --------------------------------");
-    printer.printLine("");
-    printer.printLine("");
-    printer.printLine(
-        "                                                --------------------------------");
-}
+constexpr BlockRow kStackedSignatureBlock[] = {
+    {false, ""}, {false, kSigned}, {false, kStackedSignedRule},
+    {false, ""}, {false, kDate},   {false, "     --------------------------"},
+};
 
-void printStackedWitnessBlock(Printer& printer) {
-    printer.printLine("");
-    printer.printLine(kSigned);
-    printer.printLine(kStackedSignedRule);
-    printer.printLine("");
-    printer.printLine("ADDRESS:");
-    printer.printLine(kStackedAddressRule);
-    printer.printLine("");
-    printer.printLine(kStackedAddressRule);
+constexpr BlockRow kWideWitnessBlock[] = {
+    {false, ""},
+    {false, "SIGNED:                                 ADDRESS:"},
+    {false, "       ---------------------------------        --------------------------------"},
+    {false, ""},
+    {false, ""},
+    {false, "                                                --------------------------------"},
+};
+
+constexpr BlockRow kStackedWitnessBlock[] = {
+    {false, ""},
+    {false, kSigned},
+    {false, kStackedSignedRule},
+    {false, ""},
+    {false, "ADDRESS:"},
+    {false, kStackedAddressRule},
+    {false, ""},
+    {false, kStackedAddressRule},
+};
+
+constexpr std::size_t kIndent = 40;
+
+// A block is where the testator or a witness signs, so on a printer that makes pages it is
+// never split across two of them.
+void printBlock(Printer& printer, std::span<const BlockRow> rows) {
+    int paperLines = 0;
+    for (const BlockRow& row : rows) {
+        paperLines += Printer::paperLinesFor((row.rightHalf ? kIndent : 0) + row.text.size());
+    }
+    printer.keepLinesTogether(paperLines);
+    for (const BlockRow& row : rows) {
+        if (row.rightHalf) {
+            indentForty(printer);
+        }
+        printer.printLine(row.text);
+    }
 }
 
 // The testator's own word for the will; an answer other than M or F still gets the sentence
@@ -86,63 +97,59 @@ std::string_view possessiveFor(std::string_view sexAnswer) {
 
 }  // namespace
 
-void printTaxesArticle(Printer& printer, const AnswerSheet& answers, int articleNumber) {
-    printer.printNumber(static_cast<float>(articleNumber + 1));
-    printer.printLine(". TAXES:");
-    printParagraph(printer, answers,
+int printTaxesArticle(const CopyPrinter& copy, int articleNumber) {
+    printArticleHeading(copy.printer, articleNumber, HeadingNumber::DisplayForm, "TAXES:");
+    printParagraph(copy,
                    "   ALL TAXES AND GOVERNMENT FEES RELATED TO THE SETTLEMENT OF MY ESTATE ARE TO "
                    "BE PAID OUT OF THE RESIDUARY ESTATE.");
+    return articleNumber + 1;
 }
 
-void printExecutorPowersArticle(Printer& printer, const AnswerSheet& answers, int articleNumber) {
-    printer.printNumber(static_cast<float>(articleNumber + 2));
-    printer.printLine(". EXECUTOR");
-    printParagraph(printer, answers,
+int printExecutorPowersArticle(const CopyPrinter& copy, const AnswerSheet& answers,
+                               int articleNumber) {
+    printArticleHeading(copy.printer, articleNumber, HeadingNumber::DisplayForm, "EXECUTOR");
+    printParagraph(copy,
                    "   IN ORDER TO CARRY OUT THE SETTLEMENT OF MY ESTATE, I CONFER UPON MY "
                    "EXECUTOR FULL POWER TO SELL, LEASE, MORTGAGE, OR OTHERWISE LIQUIDATE THE "
                    "ASSETS IN MY ESTATE.");
     if (answers.stocksAnswer == kStocksAnswer) {
         // The backspace steps a printer back over the second space, so one blank shows
         // between ACCOUNT and FOR.
-        printParagraph(printer, answers,
+        printParagraph(copy,
                        join({"   MY EXECUTOR SHOULD ADJUST THE NUMBER OF SHARES OF SECURITIES I "
                              "LEAVE AS SPECIFIC GIFTS TO ACCOUNT",
                              "  \b",
                              "FOR ALL STOCK DIVIDENDS, SPLITS, OR OTHER CHANGES IN THE FORM OF "
                              "THE STOCK OCCURRING AFTER THE DATE OF THIS WILL."}));
     }
+    return articleNumber + 1;
 }
 
-void printSignatureBlock(Printer& printer, const AnswerSheet& answers) {
-    if (wideLayout(answers)) {
-        printWideSignatureBlock(printer);
-    } else {
-        printStackedSignatureBlock(printer);
-    }
+void printSignatureBlock(const CopyPrinter& copy, const AnswerSheet& answers) {
+    printBlock(copy.printer, wideLayout(answers)
+                                 ? std::span<const BlockRow>(kWideSignatureBlock)
+                                 : std::span<const BlockRow>(kStackedSignatureBlock));
 }
 
-void printWitnessSection(Printer& printer, const AnswerSheet& answers) {
-    printer.printLine("");
-    printer.printLine("WITNESSES:");
-    printParagraph(printer, answers,
+void printWitnessSection(const CopyPrinter& copy, const AnswerSheet& answers) {
+    copy.printer.printLine("");
+    copy.printer.printLine("WITNESSES:");
+    printParagraph(copy,
                    join({"   ACCORDING TO ", answers.testatorName,
                          "'S WISH, WE ALL ASSEMBLED ON THE DATE SHOWN ABOVE TO WITNESS THE SIGNING "
                          "OF THIS WILL."}));
-    printParagraph(
-        printer, answers,
-        join({"   WITH ALL OF US THERE AT THE SAME TIME, ", answers.testatorName,
-              " SIGNED IT AND DESCRIBED IT AS ", possessiveFor(answers.sexAnswer), " LAST WILL."}));
+    printParagraph(copy, join({"   WITH ALL OF US THERE AT THE SAME TIME, ", answers.testatorName,
+                               " SIGNED IT AND DESCRIBED IT AS ", possessiveFor(answers.sexAnswer),
+                               " LAST WILL."}));
     for (int witness = 0; witness < kWitnesses; ++witness) {
-        if (wideLayout(answers)) {
-            printWideWitnessBlock(printer);
-        } else {
-            printStackedWitnessBlock(printer);
-        }
+        printBlock(copy.printer, wideLayout(answers)
+                                     ? std::span<const BlockRow>(kWideWitnessBlock)
+                                     : std::span<const BlockRow>(kStackedWitnessBlock));
     }
 }
 
 void indentForty(Printer& printer) {
-    for (int space = 0; space < 40; ++space) {
+    for (std::size_t space = 0; space < kIndent; ++space) {
         printer.printText(" ");
     }
 }

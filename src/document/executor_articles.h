@@ -1,19 +1,21 @@
 #pragma once
 
-#include "io/printer.h"
-#include "run/answer_sheet.h"
+#include "answers/answer_sheet.h"
+#include "document/paragraph_wrapper.h"
 
 namespace testamero {
 
-// The guardians article is printed, and numbered 2, whenever the child count is not zero.
+// The guardians article is printed whenever the child count is not zero.
 inline bool hasGuardiansArticle(const AnswerSheet& answers) {
     return answers.childCount != 0;
 }
 
-// Article 1: the executor, the alternate and third executors when named, and the bond.
-void printExecutorsArticle(Printer& printer, const AnswerSheet& answers);
+// The executors article, always printed: the executor, the alternate and third executors when
+// named, and the bond. Gives back the number of the article after it.
+int printExecutorsArticle(const CopyPrinter& copy, const AnswerSheet& answers, int articleNumber);
 
-// Article 2, only when there are children: the guardians and their bond.
-void printGuardiansArticle(Printer& printer, const AnswerSheet& answers);
+// The guardians article, only when there are children: the guardians and their bond. Gives back
+// the number of the next article, which is its own when it printed nothing.
+int printGuardiansArticle(const CopyPrinter& copy, const AnswerSheet& answers, int articleNumber);
 
 }  // namespace testamero

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
+#include "document/article_heading.h"
 #include "document/compose.h"
-#include "document/executor_articles.h"
 #include "document/paragraph_wrapper.h"
 
 namespace testamero {
@@ -30,14 +30,6 @@ bool endsTheList(std::size_t slot, std::string_view given) {
     return slot > 0 && isNone(given);
 }
 
-int generalGiftsNumber(const AnswerSheet& answers) {
-    return 2 + (hasGuardiansArticle(answers) ? 1 : 0) + (hasSpecificGiftsArticle(answers) ? 1 : 0);
-}
-
-int residuaryNumber(const AnswerSheet& answers) {
-    return generalGiftsNumber(answers) + (hasGeneralGiftsArticle(answers) ? 1 : 0);
-}
-
 // One tier's sentence: a single beneficiary takes all when no proportions were typed.
 std::string tierSentence(std::string_view opening, const ResiduaryTier& tier) {
     if (tier.proportions.empty()) {
@@ -48,78 +40,74 @@ std::string tierSentence(std::string_view opening, const ResiduaryTier& tier) {
 
 }  // namespace
 
-void printSpecificGiftsArticle(Printer& printer, const AnswerSheet& answers) {
+int printSpecificGiftsArticle(const CopyPrinter& copy, const AnswerSheet& answers,
+                              int articleNumber) {
     if (!hasSpecificGiftsArticle(answers)) {
-        return;
+        return articleNumber;
     }
-    printer.printText(hasGuardiansArticle(answers) ? " 3. " : " 2. ");
-    printer.printLine("SPECIFIC GIFTS: ");
+    printArticleHeading(copy.printer, articleNumber, HeadingNumber::FixedText, "SPECIFIC GIFTS: ");
     for (std::size_t slot = 0; slot < answers.specificGifts.size(); ++slot) {
         const SpecificGift& gift = answers.specificGifts[slot];
         if (endsTheList(slot, gift.description)) {
             break;
         }
         printParagraph(
-            printer, answers,
-            join({"   I LEAVE MY ", gift.description, kTo, gift.beneficiary, kFullStop}));
+            copy, join({"   I LEAVE MY ", gift.description, kTo, gift.beneficiary, kFullStop}));
         if (isNone(gift.alternate)) {
-            printParagraph(printer, answers, kGiftLapses);
+            printParagraph(copy, kGiftLapses);
         } else {
             printParagraph(
-                printer, answers,
-                join({"   IF THAT PERSON DIES BEFORE ME OR AT THE SAME TIME, I LEAVE MY ",
-                      gift.description, kTo, gift.alternate, kFullStop}));
+                copy, join({"   IF THAT PERSON DIES BEFORE ME OR AT THE SAME TIME, I LEAVE MY ",
+                            gift.description, kTo, gift.alternate, kFullStop}));
         }
     }
+    return articleNumber + 1;
 }
 
-void printGeneralGiftsArticle(Printer& printer, const AnswerSheet& answers) {
+int printGeneralGiftsArticle(const CopyPrinter& copy, const AnswerSheet& answers,
+                             int articleNumber) {
     if (!hasGeneralGiftsArticle(answers)) {
-        return;
+        return articleNumber;
     }
-    printer.printNumber(static_cast<float>(generalGiftsNumber(answers)));
-    printer.printLine(". GENERAL GIFTS: ");
+    printArticleHeading(copy.printer, articleNumber, HeadingNumber::DisplayForm, "GENERAL GIFTS: ");
     for (std::size_t slot = 0; slot < answers.cashGifts.size(); ++slot) {
         const CashGift& gift = answers.cashGifts[slot];
         if (endsTheList(slot, gift.gift)) {
             break;
         }
-        printParagraph(printer, answers,
-                       join({"   I GIVE ", gift.gift, kTo, gift.beneficiary, kFullStop}));
+        printParagraph(copy, join({"   I GIVE ", gift.gift, kTo, gift.beneficiary, kFullStop}));
         if (isNone(gift.alternate)) {
-            printParagraph(printer, answers, kGiftLapses);
+            printParagraph(copy, kGiftLapses);
         } else {
             printParagraph(
-                printer, answers,
-                join({"   IF THAT PERSON DIES BEFORE ME OR AT THE SAME TIME, I GIVE THAT "
-                      "AMOUNT TO ",
-                      gift.alternate, kFullStop}));
+                copy, join({"   IF THAT PERSON DIES BEFORE ME OR AT THE SAME TIME, I GIVE THAT "
+                            "AMOUNT TO ",
+                            gift.alternate, kFullStop}));
         }
     }
+    return articleNumber + 1;
 }
 
-int printResiduaryArticle(Printer& printer, const AnswerSheet& answers) {
-    const int articleNumber = residuaryNumber(answers);
-    printer.printNumber(static_cast<float>(articleNumber));
-    printer.printLine(". RESIDUARY ESTATE: ");
+int printResiduaryArticle(const CopyPrinter& copy, const AnswerSheet& answers, int articleNumber) {
+    printArticleHeading(copy.printer, articleNumber, HeadingNumber::DisplayForm,
+                        "RESIDUARY ESTATE: ");
     const auto& tiers = answers.residuary;
-    printParagraph(printer, answers,
-                   tierSentence("   I WILL THE REMAINDER OF MY PROPERTY TO ", tiers[0]));
+    printParagraph(copy, tierSentence("   I WILL THE REMAINDER OF MY PROPERTY TO ", tiers[0]));
     if (isNone(tiers[1].beneficiaries)) {
-        return articleNumber;
+        return articleNumber + 1;
     }
-    printParagraph(printer, answers,
+    printParagraph(copy,
                    tierSentence("   IF THAT PERSON (THOSE PERSONS) DIE BEFORE ME OR AT THE SAME "
                                 "TIME, I WILL THIS PROPERTY TO ",
                                 tiers[1]));
     if (isNone(tiers[2].beneficiaries)) {
-        return articleNumber;
+        return articleNumber + 1;
     }
-    printParagraph(printer, answers,
+    printParagraph(copy,
                    tierSentence("   IF THE PRECEDING PERSONS DIE BEFORE ME OR AT THE SAME TIME, I "
                                 "WILL THIS PROPERTY TO ",
                                 tiers[2]));
-    return articleNumber;
+    return articleNumber + 1;
 }
 
 }  // namespace testamero

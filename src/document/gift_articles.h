@@ -1,18 +1,22 @@
 #pragma once
 
-#include "io/printer.h"
-#include "run/answer_sheet.h"
+#include "answers/answer_sheet.h"
+#include "document/paragraph_wrapper.h"
 
 namespace testamero {
 
-// The specific gifts article, when the first gift is not NONE: headed " 2. " or " 3. ".
-void printSpecificGiftsArticle(Printer& printer, const AnswerSheet& answers);
+// Each step prints its article under the number given, and gives back the number of the next
+// article: its own when it printed nothing.
+
+// The specific gifts article, when the first gift is not NONE.
+int printSpecificGiftsArticle(const CopyPrinter& copy, const AnswerSheet& answers,
+                              int articleNumber);
 
 // The general (cash) gifts article, when the first gift is not NONE.
-void printGeneralGiftsArticle(Printer& printer, const AnswerSheet& answers);
+int printGeneralGiftsArticle(const CopyPrinter& copy, const AnswerSheet& answers,
+                             int articleNumber);
 
-// The residuary estate, tier by tier. Gives back its article number, which the closing
-// articles continue from.
-int printResiduaryArticle(Printer& printer, const AnswerSheet& answers);
+// The residuary estate, always printed, tier by tier.
+int printResiduaryArticle(const CopyPrinter& copy, const AnswerSheet& answers, int articleNumber);
 
 }  // namespace testamero

@@ -100,10 +100,9 @@ LineBuffer ParagraphWrapper::layOut(std::string_view paragraph) const {
     }
 }
 
-void printParagraph(Printer& printer, const AnswerSheet& answers, std::string_view paragraph) {
-    const LineBuffer lines = ParagraphWrapper(answers.printerWidth).layOut(paragraph);
-    for (const std::string& line : lines) {
-        printer.printLine(line);
+void printParagraph(const CopyPrinter& copy, std::string_view paragraph) {
+    for (const std::string& line : copy.wrapper.layOut(paragraph)) {
+        copy.printer.printLine(line);
     }
 }
 

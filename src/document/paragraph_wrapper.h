@@ -5,11 +5,10 @@
 #include <vector>
 
 #include "io/printer.h"
-#include "run/answer_sheet.h"
 
 namespace testamero {
 
-// The lines of one paragraph, all laid out before the first is printed. It grows with the
+// The list of a paragraph's lines, all laid out before the first is printed. It grows with the
 // paragraph, so no paragraph loses its end for want of room.
 using LineBuffer = std::vector<std::string>;
 
@@ -29,8 +28,15 @@ class ParagraphWrapper {
     double width_;
 };
 
-// Lays the paragraph out at the answered printer width and prints each line as one printer
-// line, with nothing before, between or after them.
-void printParagraph(Printer& printer, const AnswerSheet& answers, std::string_view paragraph);
+// What each step of the print run writes one copy through: the printer channel, and the wrapper
+// made once for the copy's width.
+struct CopyPrinter {
+    Printer& printer;
+    const ParagraphWrapper& wrapper;
+};
+
+// Lays the paragraph out at the copy's width and prints each line as one printer line, with
+// nothing before, between or after them.
+void printParagraph(const CopyPrinter& copy, std::string_view paragraph);
 
 }  // namespace testamero

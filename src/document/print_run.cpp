@@ -40,25 +40,32 @@ std::string declaration(const AnswerSheet& answers) {
 
 void printWill(Printer& printer, const AnswerSheet& answers) {
     const float width = answers.printerWidth;
+    printer.beginCopy(width);
     printSpaces(printer, width * 0.5f - 6.0f);
     printer.printLine(kTitle);
     const auto nameLength = static_cast<float>(answers.testatorName.size());
     printSpaces(printer, std::floor((width - nameLength) * 0.5f));
     printer.printLine(answers.testatorName);
     printer.printLine("");
-    printParagraph(printer, answers, declaration(answers));
-    // Each article decides by itself whether it prints; the closing articles are numbered on
-    // from the residuary estate's number.
-    printExecutorsArticle(printer, answers);
-    printGuardiansArticle(printer, answers);
-    printSpecificGiftsArticle(printer, answers);
-    printGeneralGiftsArticle(printer, answers);
-    const int articleNumber = printResiduaryArticle(printer, answers);
-    printTaxesArticle(printer, answers, articleNumber);
-    printExecutorPowersArticle(printer, answers, articleNumber);
-    printSignatureBlock(printer, answers);
-    printWitnessSection(printer, answers);
+    // Made here, once for the copy: a width that no paragraph can be laid out in stops the run
+    // after the title, the name and the empty line, before the first paragraph.
+    const ParagraphWrapper wrapper(width);
+    const CopyPrinter copy{printer, wrapper};
+    printParagraph(copy, declaration(answers));
+    // The articles are numbered here, in one place: each step decides by itself whether it
+    // prints, and gives back the number of the next article.
+    int articleNumber = 1;
+    articleNumber = printExecutorsArticle(copy, answers, articleNumber);
+    articleNumber = printGuardiansArticle(copy, answers, articleNumber);
+    articleNumber = printSpecificGiftsArticle(copy, answers, articleNumber);
+    articleNumber = printGeneralGiftsArticle(copy, answers, articleNumber);
+    articleNumber = printResiduaryArticle(copy, answers, articleNumber);
+    articleNumber = printTaxesArticle(copy, articleNumber);
+    printExecutorPowersArticle(copy, answers, articleNumber);
+    printSignatureBlock(copy, answers);
+    printWitnessSection(copy, answers);
     printer.formFeed();
+    printer.endCopy();
 }
 
 }  // namespace testamero

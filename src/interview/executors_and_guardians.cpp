@@ -7,7 +7,7 @@ namespace testamero {
 namespace {
 
 // How long the note on what follows a named spouse stays on view.
-constexpr int kSpouseNotePause = 3500;
+constexpr std::chrono::milliseconds kSpouseNotePause{3500};
 
 void askFirstExecutor(Console& console, AnswerSheet& answers) {
     showNoneBanner(console);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "answers/answer_sheet.h"
 #include "io/console.h"
-#include "run/answer_sheet.h"
 
 namespace testamero {
 

@@ -6,6 +6,9 @@ namespace testamero {
 
 namespace {
 
+// How long the program's title stays on view before the introduction.
+constexpr std::chrono::milliseconds kOpeningTitlePause{2000};
+
 void showIntroduction(Console& console) {
     console.clearScreen();
     showBlankLines(console, 2);
@@ -55,7 +58,7 @@ void askSex(Console& console, AnswerSheet& answers) {
 }  // namespace
 
 void interviewOpening(Console& console, AnswerSheet& answers) {
-    showSectionTitle(console, "       TESTAMERO", {}, 2000);
+    showSectionTitle(console, "       TESTAMERO", {}, kOpeningTitlePause);
     showIntroduction(console);
     askPrinterWidth(console, answers);
     askNameAndAddress(console, answers);

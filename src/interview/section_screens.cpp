@@ -9,14 +9,15 @@ void showBlankLines(Console& console, int count) {
 }
 
 void showSectionTitle(Console& console, std::string_view title,
-                      std::initializer_list<std::string_view> extraLines, int pauseCount) {
+                      std::initializer_list<std::string_view> extraLines,
+                      std::chrono::milliseconds pause) {
     console.clearScreen();
     showBlankLines(console, 4);
     console.showLine(title);
     for (const std::string_view line : extraLines) {
         console.showLine(line);
     }
-    console.pause(pauseCount);
+    console.pause(pause);
 }
 
 void showNoneBanner(Console& console) {

@@ -89,14 +89,18 @@ float Console::askNumber(std::string_view prompt) {
     }
 }
 
-void Console::pause(int count) {
-    writer_.present();
-    sleeper_.sleepMilliseconds(count);
+void Console::pause(std::chrono::milliseconds length) {
+    writer_.flush();
+    sleeper_.sleepFor(length);
+}
+
+void Console::flush() {
+    writer_.flush();
 }
 
 void Console::finish() {
     writer_.endLine();
-    writer_.present();
+    writer_.flush();
 }
 
 }  // namespace testamero

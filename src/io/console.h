@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -32,11 +33,16 @@ class Console {
     // One number field, asked again until it is a number that fits.
     float askNumber(std::string_view prompt);
 
-    // Holds the screen for count milliseconds without reading a key.
-    void pause(int count);
+    // Holds the screen for the time given without reading a key; keys typed meanwhile wait for
+    // the next question.
+    void pause(std::chrono::milliseconds length);
 
     // Ends the current line once more, as every end of the program does, and shows the result.
     void finish();
+
+    // Shows everything so far before the program goes on to something that may take long (the
+    // printing of the will), as before every wait for a key.
+    void flush();
 
   private:
     void fit(std::size_t length);

@@ -42,8 +42,8 @@ std::string_view failureMessage(FailureKind kind) {
 
 std::string formatLocation(FailureLocation location) {
     char text[10];
-    std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(location.segment),
-                  static_cast<unsigned>(location.offset));
+    std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(location.component),
+                  static_cast<unsigned>(location.operation));
     return text;
 }
 

@@ -23,10 +23,12 @@ enum class FailureKind {
     EndOfInput,
 };
 
-// Which step failed, shown after the message as two groups of four hexadecimal digits.
+// Which step failed, shown after the message as two groups of four hexadecimal digits: the
+// part of the program that met the failure (0001 the run, 0002 the printer channel, 0004 the
+// will's layout), then the operation within it.
 struct FailureLocation {
-    std::uint16_t segment = 0;
-    std::uint16_t offset = 0;
+    std::uint16_t component = 0;
+    std::uint16_t operation = 0;
 };
 
 // The one way a failure travels: thrown where it is met, caught only by the run driver,

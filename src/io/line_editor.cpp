@@ -15,7 +15,7 @@ std::optional<std::string> LineEditor::read() {
         throw Failure(FailureKind::Break);
     }
     for (;;) {
-        writer_.present();
+        writer_.flush();
         const Key key = keyboard_.nextKey();
         switch (key.name) {
             case KeyName::Character:

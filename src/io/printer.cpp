@@ -8,7 +8,7 @@ namespace {
 
 constexpr unsigned char kCarriageReturn = 13;
 constexpr unsigned char kLineFeed = 10;
-constexpr unsigned char kFormFeed = 12;
+constexpr char kFormFeed = 12;
 constexpr unsigned char kFirstPrintable = 32;
 
 // Where a printer failure is reported from: one location for each channel operation.
@@ -17,6 +17,8 @@ constexpr FailureLocation kAtPrintLine{kChannel, 0x0010};
 constexpr FailureLocation kAtPrintText{kChannel, 0x0020};
 constexpr FailureLocation kAtPrintNumber{kChannel, 0x0030};
 constexpr FailureLocation kAtFormFeed{kChannel, 0x0040};
+constexpr FailureLocation kAtBeginCopy{kChannel, 0x0050};
+constexpr FailureLocation kAtEndCopy{kChannel, 0x0060};
 
 FailureKind failureFor(PrinterAnswer answer) {
     switch (answer) {
@@ -31,76 +33,129 @@ FailureKind failureFor(PrinterAnswer answer) {
     return FailureKind::DeviceFault;
 }
 
+void throwUnlessAccepted(PrinterAnswer answer, FailureLocation where) {
+    if (answer != PrinterAnswer::Accepted) {
+        throw Failure(failureFor(answer), where);
+    }
+}
+
 }  // namespace
 
-Printer::Printer(PrinterPort& port) : port_(port) {}
+Printer::Printer(PrinterPort& port) : port_(&port) {}
 
 void Printer::printLine(std::string_view text) {
-    begin(kAtPrintLine);
-    sendItem(text, kAtPrintLine);
-    endLine(kAtPrintLine);
+    checkPrinterIsThere(kAtPrintLine);
+    std::string run;
+    appendItem(run, text);
+    appendLineEnd(run);
+    send(run, kAtPrintLine);
 }
 
 void Printer::printText(std::string_view text) {
-    begin(kAtPrintText);
-    sendItem(text, kAtPrintText);
+    checkPrinterIsThere(kAtPrintText);
+    std::string run;
+    appendItem(run, text);
+    send(run, kAtPrintText);
 }
 
 void Printer::printNumber(float number) {
-    begin(kAtPrintNumber);
-    sendItem(numericDisplayForm(number), kAtPrintNumber);
+    checkPrinterIsThere(kAtPrintNumber);
+    std::string run;
+    appendItem(run, numericDisplayForm(number));
+    send(run, kAtPrintNumber);
 }
 
 // A one-byte control item: it never needs a new line and leaves the column count alone.
 void Printer::formFeed() {
-    begin(kAtFormFeed);
-    send(kFormFeed, kAtFormFeed);
+    checkPrinterIsThere(kAtFormFeed);
+    send(std::string_view(&kFormFeed, 1), kAtFormFeed);
+    linesOnPage_ = 0;
+}
+
+// A printer that is not there is left for the copy's first operation to report, as it would be
+// without the frame.
+void Printer::beginCopy(float charactersPerLine) {
+    linesPerPage_.reset();
+    linesOnPage_ = 0;
+    if (!port_->available()) {
+        return;
+    }
+    const CopyStart start = port_->beginCopy(charactersPerLine);
+    throwUnlessAccepted(start.answer, kAtBeginCopy);
+    if (start.linesPerPage && *start.linesPerPage > 0) {
+        linesPerPage_ = start.linesPerPage;
+    }
+}
+
+void Printer::endCopy() {
+    checkPrinterIsThere(kAtEndCopy);
+    throwUnlessAccepted(port_->endCopy(), kAtEndCopy);
 }
 
 void Printer::restart() {
-    port_.reopen();
+    port_->reopen();
     column_ = 0;
 }
 
-void Printer::begin(FailureLocation where) {
-    if (!port_.available()) {
+void Printer::switchTo(PrinterPort& port) {
+    port_ = &port;
+    column_ = 0;
+}
+
+void Printer::keepLinesTogether(int lines) {
+    if (linesPerPage_ && linesOnPage_ > 0 && linesOnPage_ + lines > *linesPerPage_) {
+        formFeed();
+    }
+}
+
+int Printer::paperLinesFor(std::size_t printableBytes) {
+    return static_cast<int>(printableBytes / kLineWidth) + 1;
+}
+
+void Printer::checkPrinterIsThere(FailureLocation where) const {
+    if (!port_->available()) {
         throw Failure(FailureKind::DeviceUnavailable, where);
     }
 }
 
 // An item longer than the room left goes to a new line, unless the line is still empty or the
 // item could not fit on any line: that one is sent where it stands and broken every 80 bytes.
-void Printer::fit(std::size_t length, FailureLocation where) {
+void Printer::appendItem(std::string& run, std::string_view item) {
     const auto room = static_cast<std::size_t>(kLineWidth - column_);
-    if (column_ != 0 && length > room && length <= static_cast<std::size_t>(kLineWidth)) {
-        endLine(where);
+    if (column_ != 0 && item.size() > room && item.size() <= static_cast<std::size_t>(kLineWidth)) {
+        appendLineEnd(run);
+    }
+    for (const char byte : item) {
+        appendByte(run, static_cast<unsigned char>(byte));
     }
 }
 
-void Printer::sendItem(std::string_view bytes, FailureLocation where) {
-    fit(bytes.size(), where);
-    for (const char byte : bytes) {
-        send(static_cast<unsigned char>(byte), where);
-    }
-}
-
-// Each byte is checked before the next is sent, so after a failure everything before it is on
-// paper and nothing after it.
-void Printer::send(unsigned char byte, FailureLocation where) {
-    const PrinterAnswer answer = port_.send(byte);
-    if (answer != PrinterAnswer::Accepted) {
-        throw Failure(failureFor(answer), where);
-    }
+void Printer::appendByte(std::string& run, unsigned char byte) {
+    run += static_cast<char>(byte);
     if (byte == kCarriageReturn) {
-        send(kLineFeed, where);
+        run += static_cast<char>(kLineFeed);
         column_ = 0;
     } else if (byte >= kFirstPrintable && ++column_ == kLineWidth) {
-        endLine(where);
+        appendLineEnd(run);
     }
 }
 
-void Printer::endLine(FailureLocation where) {
-    send(kCarriageReturn, where);
+// A printer that makes pages starts the next page by itself once a page is full.
+void Printer::appendLineEnd(std::string& run) {
+    appendByte(run, kCarriageReturn);
+    if (linesPerPage_ && ++linesOnPage_ == *linesPerPage_) {
+        linesOnPage_ = 0;
+    }
+}
+
+// The port stops at the first byte the printer does not take, so after a failure everything
+// before it is on paper and nothing after it.
+void Printer::send(std::string_view run, FailureLocation where) {
+    const PrinterReply reply = port_->send(run);
+    if (reply.taken < run.size()) {
+        throwUnlessAccepted(
+            reply.answer == PrinterAnswer::Accepted ? PrinterAnswer::Fault : reply.answer, where);
+    }
 }
 
 }  // namespace testamero

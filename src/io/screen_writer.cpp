@@ -51,7 +51,7 @@ void ScreenWriter::warn() {
     screen_.warn();
 }
 
-void ScreenWriter::present() {
+void ScreenWriter::flush() {
     screen_.flush();
 }
 

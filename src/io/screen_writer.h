@@ -31,7 +31,7 @@ class ScreenWriter {
     void warn();
 
     // Shows the cursor where it stands and everything drawn so far; before every wait.
-    void present();
+    void flush();
 
   private:
     Screen& screen_;

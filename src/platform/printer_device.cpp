@@ -187,9 +187,19 @@ bool PrinterDevice::parallelStatus(int& status) const {
 #endif
 }
 
+PrinterReply PrinterDevice::send(std::string_view bytes) {
+    for (std::size_t index = 0; index < bytes.size(); ++index) {
+        if (const PrinterAnswer answer = sendByte(static_cast<unsigned char>(bytes[index]));
+            answer != PrinterAnswer::Accepted) {
+            return {index, answer};
+        }
+    }
+    return {bytes.size(), PrinterAnswer::Accepted};
+}
+
 // The status lines, where the port has them, come first: they tell out of paper and fault
 // even for a byte that was taken, and say which one when a byte was refused.
-PrinterAnswer PrinterDevice::send(unsigned char byte) {
+PrinterAnswer PrinterDevice::sendByte(unsigned char byte) {
     if (descriptor_ < 0) {
         return PrinterAnswer::Fault;
     }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "io/printer_port.h"
 
@@ -33,7 +34,7 @@ class PrinterDevice final : public PrinterPort {
     PrinterDevice& operator=(const PrinterDevice&) = delete;
 
     bool available() const override;
-    PrinterAnswer send(unsigned char byte) override;
+    PrinterReply send(std::string_view bytes) override;
     void reopen() override;
 
   private:
@@ -42,6 +43,7 @@ class PrinterDevice final : public PrinterPort {
 
     void open();
     void close();
+    PrinterAnswer sendByte(unsigned char byte);
     Attempt write(unsigned char byte);
     long writeOnce(unsigned char byte);
     bool parallelStatus(int& status) const;

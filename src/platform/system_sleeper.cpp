@@ -6,11 +6,14 @@
 
 namespace testamero {
 
-void SystemSleeper::sleepMilliseconds(int milliseconds) {
-    if (milliseconds <= 0) {
+void SystemSleeper::sleepFor(std::chrono::milliseconds length) {
+    if (length <= std::chrono::milliseconds::zero()) {
         return;
     }
-    timespec remaining{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(length);
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(length - seconds);
+    timespec remaining{static_cast<time_t>(seconds.count()),
+                       static_cast<long>(nanoseconds.count())};
     while (::nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
     }
 }

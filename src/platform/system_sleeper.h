@@ -8,7 +8,7 @@ namespace testamero {
 // takes effect at the next question, not by cutting the pause short.
 class SystemSleeper final : public Sleeper {
   public:
-    void sleepMilliseconds(int milliseconds) override;
+    void sleepFor(std::chrono::milliseconds length) override;
 };
 
 }  // namespace testamero

@@ -1,8 +1,11 @@
 #include "run/driver.h"
 
+#include <memory>
 #include <new>
+#include <string>
 #include <string_view>
 
+#include "answers/answer_sheet.h"
 #include "document/print_run.h"
 #include "interview/executors_and_guardians.h"
 #include "interview/gifts.h"
@@ -10,18 +13,21 @@
 #include "interview/residuary.h"
 #include "interview/section_screens.h"
 #include "io/failure.h"
-#include "run/answer_sheet.h"
 
 namespace testamero {
 
 namespace {
 
-// Where a shortage of memory for the answers and the will's texts is reported from.
+// Where a shortage of memory for the answers and the will's texts is reported from, and where a
+// file named for the will that cannot be opened is.
 constexpr FailureLocation kTextStorageLocation{0x0001, 0x0001};
+constexpr FailureLocation kAtWillFile{0x0001, 0x0002};
 
-// Both questions after printing are answered yes by any answer whose first character is Y.
-bool beginsWithYes(std::string_view answer) {
-    return !answer.empty() && answer.front() == 'Y';
+constexpr std::string_view kWillFilePrompt = "NAME OF THE FILE FOR THE WILL? ";
+
+// Both questions after printing are answered by the first character of the answer alone.
+bool beginsWith(std::string_view answer, char choice) {
+    return !answer.empty() && answer.front() == choice;
 }
 
 bool isPrinterFailure(FailureKind kind) {
@@ -43,31 +49,83 @@ void interview(Console& console, AnswerSheet& answers) {
     interviewResiduary(console, answers);
 }
 
-bool askToPrintAgain(Console& console) {
+enum class AfterPrinterFailure { PrintAgain, WriteToFile, End };
+
+AfterPrinterFailure askToPrintAgain(Console& console) {
     console.showLine("THE PRINTER STOPPED BEFORE THE WILL WAS COMPLETE.");
     console.showLine("TO PRINT THE WHOLE WILL AGAIN, MAKE THE PRINTER READY AND ENTER 'Y'.");
+    console.showLine("TO WRITE THE WHOLE WILL TO A FILE INSTEAD, ENTER 'F'.");
     console.showLine("TO END THE PROGRAM WITHOUT PRINTING IT, ENTER 'N'.");
-    return beginsWithYes(console.askText("", AtEndOfInput::AnswerEmpty));
+    const std::string answer = console.askText("", AtEndOfInput::AnswerEmpty);
+    if (beginsWith(answer, 'Y')) {
+        return AfterPrinterFailure::PrintAgain;
+    }
+    if (beginsWith(answer, 'F')) {
+        return AfterPrinterFailure::WriteToFile;
+    }
+    return AfterPrinterFailure::End;
 }
 
+// The printer of the run, which becomes a file when the user chooses to write the will into
+// one: that file then takes every further copy.
+class RunPrinter {
+  public:
+    RunPrinter(Printer& printer, PrinterFiles& files) : printer_(printer), files_(files) {}
+
+    Printer& printer() { return printer_; }
+
+    // Asks for the file's name; false, after saying why where there is something to say, when
+    // there is no file to write to and the print-again question comes again.
+    bool chooseFile(Console& console) {
+        const std::string name = console.askLine(kWillFilePrompt);
+        if (name.empty()) {
+            return false;
+        }
+        std::unique_ptr<PrinterPort> file = files_.open(name);
+        if (!file->available()) {
+            showFailure(console, Failure(FailureKind::DeviceUnavailable, kAtWillFile));
+            return false;
+        }
+        file_ = std::move(file);
+        printer_.switchTo(*file_);
+        return true;
+    }
+
+  private:
+    Printer& printer_;
+    PrinterFiles& files_;
+    std::unique_ptr<PrinterPort> file_;
+};
+
 // Prints one whole copy. A printer failure would otherwise cost every answer of the interview,
-// so the user may make the printer ready and have the copy printed again from its title; false
-// when they chose to end instead.
-bool printCopy(Console& console, Printer& printer, const AnswerSheet& answers) {
+// so the user may make the printer ready and have the copy printed again from its title, or
+// have it written into a file; false when they chose to end instead.
+bool printCopy(Console& console, RunPrinter& run, const AnswerSheet& answers) {
     for (;;) {
+        // The screen is brought up to date first: printing may take long.
+        console.flush();
         try {
-            printWill(printer, answers);
+            printWill(run.printer(), answers);
             return true;
         } catch (const Failure& failure) {
             if (!isPrinterFailure(failure.kind())) {
                 throw;
             }
             showFailure(console, failure);
-            if (!askToPrintAgain(console)) {
-                return false;
+        }
+        for (bool chosen = false; !chosen;) {
+            switch (askToPrintAgain(console)) {
+                case AfterPrinterFailure::PrintAgain:
+                    run.printer().restart();
+                    chosen = true;
+                    break;
+                case AfterPrinterFailure::WriteToFile:
+                    chosen = run.chooseFile(console);
+                    break;
+                case AfterPrinterFailure::End:
+                    return false;
             }
         }
-        printer.restart();
     }
 }
 
@@ -78,15 +136,16 @@ bool askForAnotherCopy(Console& console) {
     showBlankLines(console, 2);
     console.showLine("DO YOU WISH TO PRINT AN ADDITIONAL COPY OF THIS WILL?");
     console.showLine("IF SO, ENTER 'Y'. IF NOT, ENTER 'N'.");
-    return beginsWithYes(console.askText("", AtEndOfInput::AnswerEmpty));
+    return beginsWith(console.askText("", AtEndOfInput::AnswerEmpty), 'Y');
 }
 
-int runProgram(Console& console, Printer& printer) {
+int runProgram(Console& console, Printer& printer, PrinterFiles& files) {
     AnswerSheet answers;
+    RunPrinter run(printer, files);
     try {
         interview(console, answers);
         do {
-            if (!printCopy(console, printer, answers)) {
+            if (!printCopy(console, run, answers)) {
                 console.finish();
                 return kExitFailure;
             }

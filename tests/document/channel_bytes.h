@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "document/paragraph_wrapper.h"
 #include "io/printer.h"
-#include "run/answer_sheet.h"
 #include "support/memory_printer.h"
 
 namespace testamero::testing {
@@ -56,6 +56,16 @@ std::string bytesOf(Step step) {
     MemoryPrinterPort port;
     Printer printer(port);
     step(printer);
+    return port.bytes;
+}
+
+// The bytes that one print step sends through a copy laid out at the width given.
+template <typename Step>
+std::string copyBytesOf(float width, Step step) {
+    MemoryPrinterPort port;
+    Printer printer(port);
+    const ParagraphWrapper wrapper(width);
+    step(CopyPrinter{printer, wrapper});
     return port.bytes;
 }
 

@@ -12,6 +12,7 @@ namespace {
 using testing::bytesOf;
 using testing::channelLine;
 using testing::channelLines;
+using testing::copyBytesOf;
 using testing::kLineEnd;
 using testing::kOneLineWidth;
 using testing::Lines;
@@ -35,11 +36,13 @@ AnswerSheet answersAt(float width) {
     return answers;
 }
 
-TEST(TaxesArticle, NumberedOneAfterTheResiduaryEstate) {
+TEST(TaxesArticle, HeadedByTheNumberItIsGiven) {
     const AnswerSheet answers = answersAt(kOneLineWidth);
-    EXPECT_EQ(bytesOf([&](Printer& printer) { printTaxesArticle(printer, answers, 3); }),
+    EXPECT_EQ(copyBytesOf(answers.printerWidth,
+                          [&](const CopyPrinter& copy) { printTaxesArticle(copy, 4); }),
               channelLine(" 4 . TAXES:") + oneLineParagraphs({kTaxes}));
-    EXPECT_EQ(bytesOf([&](Printer& printer) { printTaxesArticle(printer, answers, 5); }),
+    EXPECT_EQ(copyBytesOf(answers.printerWidth,
+                          [&](const CopyPrinter& copy) { printTaxesArticle(copy, 6); }),
               channelLine(" 6 . TAXES:") + oneLineParagraphs({kTaxes}));
 }
 
@@ -51,11 +54,13 @@ struct StocksCase {
 class ExecutorPowersArticle : public ::testing::TestWithParam<StocksCase> {};
 
 // Only exactly YES adds the stock-adjustment paragraph, which has no heading of its own.
-TEST_P(ExecutorPowersArticle, NumberedTwoAfterTheResiduaryEstate) {
+TEST_P(ExecutorPowersArticle, HeadedByTheNumberItIsGiven) {
     AnswerSheet answers = answersAt(kOneLineWidth);
     answers.stocksAnswer = GetParam().stocksAnswer;
-    EXPECT_EQ(bytesOf([&](Printer& printer) { printExecutorPowersArticle(printer, answers, 2); }),
-              channelLine(" 4 . EXECUTOR") + oneLineParagraphs(GetParam().paragraphs));
+    EXPECT_EQ(
+        copyBytesOf(answers.printerWidth,
+                    [&](const CopyPrinter& copy) { printExecutorPowersArticle(copy, answers, 4); }),
+        channelLine(" 4 . EXECUTOR") + oneLineParagraphs(GetParam().paragraphs));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ExecutorPowersArticle,
@@ -76,8 +81,9 @@ class StockParagraph : public ::testing::TestWithParam<StockLayoutCase> {};
 TEST_P(StockParagraph, KeepsAccountAndForOnOneLine) {
     AnswerSheet answers = answersAt(GetParam().width);
     answers.stocksAnswer = "YES";
-    const std::string bytes =
-        bytesOf([&](Printer& printer) { printExecutorPowersArticle(printer, answers, 2); });
+    const std::string bytes = copyBytesOf(answers.printerWidth, [&](const CopyPrinter& copy) {
+        printExecutorPowersArticle(copy, answers, 4);
+    });
     const std::string stockLines = channelLines(GetParam().lines);
     ASSERT_GE(bytes.size(), stockLines.size());
     EXPECT_EQ(bytes.substr(bytes.size() - stockLines.size()), stockLines);
@@ -127,7 +133,8 @@ TEST_P(Attestation, NamesTheTestatorAsTyped) {
     AnswerSheet answers = answersAt(kOneLineWidth);
     answers.testatorName = "Jo Smith";
     answers.sexAnswer = GetParam().sexAnswer;
-    EXPECT_EQ(bytesOf([&](Printer& printer) { printWitnessSection(printer, answers); }),
+    EXPECT_EQ(copyBytesOf(answers.printerWidth,
+                          [&](const CopyPrinter& copy) { printWitnessSection(copy, answers); }),
               witnessBytes(
                   {"   ACCORDING TO Jo Smith'S WISH, WE ALL ASSEMBLED ON THE DATE SHOWN ABOVE TO "
                    "WITNESS THE SIGNING OF THIS WILL. ",
@@ -173,9 +180,11 @@ TEST_P(SignatureAndWitnesses, PrintTheirLayoutByteForByte) {
     AnswerSheet answers = answersAt(c.width);
     answers.testatorName = "ANN LEE";
     answers.sexAnswer = "F";
-    EXPECT_EQ(bytesOf([&](Printer& printer) { printSignatureBlock(printer, answers); }),
+    EXPECT_EQ(copyBytesOf(answers.printerWidth,
+                          [&](const CopyPrinter& copy) { printSignatureBlock(copy, answers); }),
               c.signatureBlock);
-    EXPECT_EQ(bytesOf([&](Printer& printer) { printWitnessSection(printer, answers); }),
+    EXPECT_EQ(copyBytesOf(answers.printerWidth,
+                          [&](const CopyPrinter& copy) { printWitnessSection(copy, answers); }),
               witnessBytes(c.paragraphLines, c.witnessBlock));
 }
 

@@ -30,7 +30,8 @@ TEST_P(CompleteWill, TypedAnswersPrintThisPaper) {
     io.keyboard.answer("N");
     MemoryPrinterPort port;
     Printer printer(port);
-    EXPECT_EQ(runProgram(io.console, printer), kExitNormal);
+    testing::MemoryPrinterFiles files;
+    EXPECT_EQ(runProgram(io.console, printer, files), kExitNormal);
     EXPECT_EQ(port.bytes, fixture.printerBytes);
 }
 

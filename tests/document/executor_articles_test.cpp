@@ -9,8 +9,8 @@
 namespace testamero {
 namespace {
 
-using testing::bytesOf;
 using testing::channelLine;
+using testing::copyBytesOf;
 using testing::kOneLineWidth;
 using testing::Lines;
 using testing::oneLineParagraphs;
@@ -37,8 +37,10 @@ TEST_P(ExecutorsArticle, PrintsTheHeadingAndTheseParagraphs) {
     answers.alternateExecutor = c.alternateExecutor;
     answers.thirdExecutor = c.thirdExecutor;
     answers.executorBondAnswer = c.executorBondAnswer;
-    EXPECT_EQ(bytesOf([&](Printer& printer) { printExecutorsArticle(printer, answers); }),
-              channelLine(kExecutorsHeading) + oneLineParagraphs(c.paragraphs));
+    EXPECT_EQ(
+        copyBytesOf(answers.printerWidth,
+                    [&](const CopyPrinter& copy) { printExecutorsArticle(copy, answers, 1); }),
+        channelLine(kExecutorsHeading) + oneLineParagraphs(c.paragraphs));
 }
 
 const std::string kJohnDesignated = "   I DESIGNATE JOHN DOE, EXECUTOR OF THIS WILL.";
@@ -127,8 +129,10 @@ TEST_P(GuardiansArticle, PrintsTheHeadingAndTheseParagraphs) {
     answers.alternateGuardian = c.alternateGuardian;
     answers.thirdGuardian = c.thirdGuardian;
     answers.guardianBondAnswer = c.guardianBondAnswer;
-    EXPECT_EQ(bytesOf([&](Printer& printer) { printGuardiansArticle(printer, answers); }),
-              channelLine(kGuardiansHeading) + oneLineParagraphs(c.paragraphs));
+    EXPECT_EQ(
+        copyBytesOf(answers.printerWidth,
+                    [&](const CopyPrinter& copy) { printGuardiansArticle(copy, answers, 2); }),
+        channelLine(kGuardiansHeading) + oneLineParagraphs(c.paragraphs));
 }
 
 const std::string kAnnWithSpouse =
@@ -194,7 +198,10 @@ TEST(GuardiansArticle, NoChildrenPrintNothing) {
     answers.childCount = 0;
     answers.spouse = "MARY DOE";
     answers.guardian = "ANN ROE";
-    EXPECT_EQ(bytesOf([&](Printer& printer) { printGuardiansArticle(printer, answers); }), "");
+    EXPECT_EQ(
+        copyBytesOf(answers.printerWidth,
+                    [&](const CopyPrinter& copy) { printGuardiansArticle(copy, answers, 2); }),
+        "");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ namespace {
 
 using testing::bytesOf;
 using testing::channelLine;
+using testing::copyBytesOf;
 using testing::kLineEnd;
 using testing::kOneLineWidth;
 using testing::Lines;
@@ -27,9 +28,9 @@ const std::string kGiftLapses =
 AnswerSheet bareAnswers() {
     AnswerSheet answers;
     answers.printerWidth = kOneLineWidth;
-    answers.specificGifts[0].description = std::string(NONE);
-    answers.cashGifts[0].gift = std::string(NONE);
-    answers.residuary[1].beneficiaries = std::string(NONE);
+    answers.specificGifts[0].description = std::string(kNone);
+    answers.cashGifts[0].gift = std::string(kNone);
+    answers.residuary[1].beneficiaries = std::string(kNone);
     return answers;
 }
 
@@ -51,6 +52,12 @@ std::vector<Gift> endedAtSlotFour(std::vector<Gift> firstThree, Gift end) {
     return firstThree;
 }
 
+// The number the print run gives the specific gifts: the one after the guardians article when
+// there is one.
+int articleAfterGuardians(const AnswerSheet& answers) {
+    return answers.childCount != 0 ? 3 : 2;
+}
+
 struct SpecificGiftsCase {
     const char* name;
     float childCount;
@@ -66,7 +73,11 @@ TEST_P(SpecificGiftsArticle, PrintsTheHeadingAndTwoParagraphsForEachGift) {
     AnswerSheet answers = bareAnswers();
     answers.childCount = c.childCount;
     fillSlots(answers.specificGifts, c.gifts);
-    EXPECT_EQ(bytesOf([&](Printer& printer) { printSpecificGiftsArticle(printer, answers); }),
+    EXPECT_EQ(copyBytesOf(answers.printerWidth,
+                          [&](const CopyPrinter& copy) {
+                              printSpecificGiftsArticle(copy, answers,
+                                                        articleAfterGuardians(answers));
+                          }),
               channelLine(c.heading) + oneLineParagraphs(c.paragraphs));
 }
 
@@ -112,7 +123,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SpecificGiftsArticle, FirstSlotNonePrintsNothing) {
     AnswerSheet answers = bareAnswers();
     answers.specificGifts[1] = {"GOLD WATCH", "MY SON TOM", "NONE"};
-    EXPECT_EQ(bytesOf([&](Printer& printer) { printSpecificGiftsArticle(printer, answers); }), "");
+    EXPECT_EQ(copyBytesOf(answers.printerWidth,
+                          [&](const CopyPrinter& copy) {
+                              printSpecificGiftsArticle(copy, answers,
+                                                        articleAfterGuardians(answers));
+                          }),
+              "");
 }
 
 struct GeneralGiftsCase {
@@ -123,12 +139,14 @@ struct GeneralGiftsCase {
 
 class GeneralGiftsArticle : public ::testing::TestWithParam<GeneralGiftsCase> {};
 
-// With no guardians and no specific gifts the general gifts are article 2.
+// With no guardians and no specific gifts the print run gives the general gifts the number 2.
 TEST_P(GeneralGiftsArticle, PrintsTheHeadingAndTwoParagraphsForEachGift) {
     AnswerSheet answers = bareAnswers();
     fillSlots(answers.cashGifts, GetParam().gifts);
-    EXPECT_EQ(bytesOf([&](Printer& printer) { printGeneralGiftsArticle(printer, answers); }),
-              channelLine(" 2 . GENERAL GIFTS: ") + oneLineParagraphs(GetParam().paragraphs));
+    EXPECT_EQ(
+        copyBytesOf(answers.printerWidth,
+                    [&](const CopyPrinter& copy) { printGeneralGiftsArticle(copy, answers, 2); }),
+        channelLine(" 2 . GENERAL GIFTS: ") + oneLineParagraphs(GetParam().paragraphs));
 }
 
 GeneralGiftsCase tenGeneralGifts() {
@@ -164,7 +182,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GeneralGiftsArticle, FirstSlotNonePrintsNothing) {
     AnswerSheet answers = bareAnswers();
     answers.cashGifts[1] = {"TEN DOLLARS", "MY COUSIN", "NONE"};
-    EXPECT_EQ(bytesOf([&](Printer& printer) { printGeneralGiftsArticle(printer, answers); }), "");
+    EXPECT_EQ(
+        copyBytesOf(answers.printerWidth,
+                    [&](const CopyPrinter& copy) { printGeneralGiftsArticle(copy, answers, 2); }),
+        "");
 }
 
 struct ResiduaryCase {
@@ -175,15 +196,17 @@ struct ResiduaryCase {
 
 class ResiduaryArticle : public ::testing::TestWithParam<ResiduaryCase> {};
 
-// With no guardians and no gifts the residuary estate is article 2.
+// With no guardians and no gifts the print run gives the residuary estate the number 2.
 TEST_P(ResiduaryArticle, PrintsTheHeadingAndOneParagraphForEachTier) {
     AnswerSheet answers = bareAnswers();
     answers.residuary = GetParam().tiers;
-    int articleNumber = 0;
-    EXPECT_EQ(
-        bytesOf([&](Printer& printer) { articleNumber = printResiduaryArticle(printer, answers); }),
-        channelLine(" 2 . RESIDUARY ESTATE: ") + oneLineParagraphs(GetParam().paragraphs));
-    EXPECT_EQ(articleNumber, 2);
+    int nextNumber = 0;
+    EXPECT_EQ(copyBytesOf(answers.printerWidth,
+                          [&](const CopyPrinter& copy) {
+                              nextNumber = printResiduaryArticle(copy, answers, 2);
+                          }),
+              channelLine(" 2 . RESIDUARY ESTATE: ") + oneLineParagraphs(GetParam().paragraphs));
+    EXPECT_EQ(nextNumber, 3);
 }
 
 const std::string kSecondTierOpening =
@@ -238,18 +261,18 @@ TEST_P(Numbering, HeadingsRunOnWithoutAGap) {
     answers.testatorAddress = "MAIN STREET";
     answers.sexAnswer = "M";
     answers.executor = "MARY DOE";
-    answers.alternateExecutor = std::string(NONE);
+    answers.alternateExecutor = std::string(kNone);
     answers.childCount = c.childCount;
-    answers.spouse = std::string(NONE);
+    answers.spouse = std::string(kNone);
     answers.guardian = "ANN ROE";
-    answers.alternateGuardian = std::string(NONE);
+    answers.alternateGuardian = std::string(kNone);
     if (c.specificGifts) {
         answers.specificGifts[0] = {"GOLD WATCH", "MY SON", "NONE"};
-        answers.specificGifts[1].description = std::string(NONE);
+        answers.specificGifts[1].description = std::string(kNone);
     }
     if (c.generalGifts) {
         answers.cashGifts[0] = {"ONE DOLLAR", "MY SON", "NONE"};
-        answers.cashGifts[1].gift = std::string(NONE);
+        answers.cashGifts[1].gift = std::string(kNone);
     }
     answers.residuary[0].beneficiaries = "MY SON";
 

@@ -197,10 +197,9 @@ class WidthFailures : public ::testing::TestWithParam<WidthFailureCase> {};
 TEST_P(WidthFailures, StopBeforeAnyLineIsPrinted) {
     MemoryPrinterPort port;
     Printer printer(port);
-    AnswerSheet answers;
-    answers.printerWidth = GetParam().width;
     try {
-        printParagraph(printer, answers, GetParam().paragraph);
+        const ParagraphWrapper wrapper(GetParam().width);
+        printParagraph(CopyPrinter{printer, wrapper}, GetParam().paragraph);
         FAIL() << "width " << GetParam().width << " was laid out";
     } catch (const Failure& failure) {
         EXPECT_EQ(failure.kind(), GetParam().kind);
@@ -237,9 +236,8 @@ class Printing : public ::testing::TestWithParam<PrintCase> {};
 TEST_P(Printing, SendsEachLineWithALineEndAndNothingElse) {
     MemoryPrinterPort port;
     Printer printer(port);
-    AnswerSheet answers;
-    answers.printerWidth = GetParam().width;
-    printParagraph(printer, answers, GetParam().paragraph);
+    const ParagraphWrapper wrapper(GetParam().width);
+    printParagraph(CopyPrinter{printer, wrapper}, GetParam().paragraph);
     EXPECT_EQ(port.bytes, GetParam().bytes);
 }
 

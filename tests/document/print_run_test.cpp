@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "io/failure.h"
 #include "support/memory_printer.h"
@@ -122,6 +124,128 @@ TEST(PrintRun, SecondCallPrintsTheSameCopyAgainFromColumnZero) {
     printWill(printer, answers);
     EXPECT_EQ(port.bytes, first + first);
     EXPECT_TRUE(first.starts_with(spaces(34) + "LAST WILL OF" + kLineEnd));
+}
+
+// Each copy is one job to a print queue: begun with the width before its first byte, ended
+// after its form feed.
+TEST(PrintRun, EachCopyIsFramedFromBeforeTheTitleToAfterTheFormFeed) {
+    MemoryPrinterPort port;
+    Printer printer(port);
+    printWill(printer, answersFor(40.5f, "JOHN Q. PUBLIC"));
+    EXPECT_EQ(port.copyWidths, std::vector<float>{40.5f});
+    EXPECT_EQ(port.copiesEnded, 1);
+    EXPECT_EQ(port.runs.back(), "\f");
+    printWill(printer, answersFor(40.5f, "JOHN Q. PUBLIC"));
+    EXPECT_EQ(port.copyWidths.size(), 2u);
+    EXPECT_EQ(port.copiesEnded, 2);
+}
+
+// The paper lines of a copy as a printer that makes pages of this many lines puts them: each
+// line with the number of its page. The printer starts a page at a form feed and when one is
+// full.
+std::vector<std::pair<int, std::string>> pagedLines(const std::string& bytes, int linesPerPage) {
+    std::vector<std::pair<int, std::string>> lines;
+    int page = 0;
+    int onPage = 0;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        if (bytes[at] == '\f') {
+            ++page;
+            onPage = 0;
+            start = at + 1;
+        } else if (bytes.compare(at, 2, kLineEnd) == 0) {
+            lines.emplace_back(page, bytes.substr(start, at - start));
+            if (++onPage == linesPerPage) {
+                ++page;
+                onPage = 0;
+            }
+            start = at + 2;
+            ++at;
+        }
+    }
+    return lines;
+}
+
+std::string withoutFormFeedsBeforeTheLast(std::string bytes) {
+    const std::size_t last = bytes.rfind('\f');
+    std::string kept;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        if (bytes[at] != '\f' || at == last) {
+            kept += bytes[at];
+        }
+    }
+    return kept;
+}
+
+struct PageCase {
+    float width;
+    // The paper lines of a block, counted from its SIGNED: line: how many before and after it.
+    int signatureBefore;
+    int signatureAfter;
+    int witnessBefore;
+    int witnessAfter;
+};
+
+class PagedCopy : public ::testing::TestWithParam<PageCase> {};
+
+// The wide testator's block: two empty lines, SIGNED: and its rule, which fills the channel's
+// line and so is followed by an empty line, two empty lines, DATE: and its rule and its empty
+// line. The wide witness block: an empty line, the SIGNED:/ADDRESS: line, the rules and their
+// empty line, two empty lines, the address rule and its empty line. The stacked blocks have one
+// empty line first and no long rows.
+TEST_P(PagedCopy, KeepsEachSignatureAndWitnessBlockOnOnePage) {
+    const PageCase& c = GetParam();
+    AnswerSheet answers = answersFor(c.width, "JOHN Q. PUBLIC");
+    answers.sexAnswer = "M";
+    answers.executor = "MY WIFE, MARY";
+    answers.alternateExecutor = "NONE";
+    answers.specificGifts[0].description = "NONE";
+    answers.cashGifts[0].gift = "NONE";
+    answers.residuary[0].beneficiaries = "MY WIFE, MARY";
+    answers.residuary[1].beneficiaries = "NONE";
+    const std::string unpaged = printedCopy(answers);
+
+    int pagesStarted = 0;
+    for (int linesPerPage = 12; linesPerPage <= 70; ++linesPerPage) {
+        SCOPED_TRACE("pages of " + std::to_string(linesPerPage) + " lines");
+        MemoryPrinterPort port;
+        port.linesPerPage = linesPerPage;
+        Printer printer(port);
+        printWill(printer, answers);
+        EXPECT_EQ(withoutFormFeedsBeforeTheLast(port.bytes), unpaged);
+        pagesStarted +=
+            static_cast<int>(std::count(port.bytes.begin(), port.bytes.end(), '\f')) - 1;
+
+        const auto lines = pagedLines(port.bytes, linesPerPage);
+        int blocks = 0;
+        for (std::size_t at = 0; at < lines.size(); ++at) {
+            const std::string& text = lines[at].second;
+            if (!text.ends_with("SIGNED:") && !text.starts_with("SIGNED:")) {
+                continue;
+            }
+            const bool testator = blocks++ == 0;
+            const auto first =
+                at - static_cast<std::size_t>(testator ? c.signatureBefore : c.witnessBefore);
+            const auto last =
+                at + static_cast<std::size_t>(testator ? c.signatureAfter : c.witnessAfter);
+            ASSERT_LT(last, lines.size());
+            EXPECT_EQ(lines[first].first, lines[last].first) << "block at line " << at;
+        }
+        EXPECT_EQ(blocks, 4);
+    }
+    // Some page lengths must have pushed a block onto a new page, or nothing was tried.
+    EXPECT_GT(pagesStarted, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, PagedCopy,
+                         ::testing::Values(PageCase{80, 2, 7, 1, 6}, PageCase{32, 1, 4, 1, 6},
+                                           PageCase{40, 1, 4, 1, 6}));
+
+// A printer that takes the bytes as they come gets the copy unchanged, however long it is.
+TEST(PagedCopy, StreamWithNoPagesGetsNoFormFeedBeforeTheLast) {
+    const std::string bytes = printedCopy(answersFor(80, "JOHN Q. PUBLIC"));
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 1);
+    EXPECT_TRUE(bytes.ends_with("\f"));
 }
 
 struct WidthStopCase {

@@ -160,6 +160,7 @@ TEST(PipedRun, MissingPrinterOffersToPrintAgainAndEndOfInputEndsWithStatus1) {
               "\n\n"
               "THE PRINTER STOPPED BEFORE THE WILL WAS COMPLETE.\n"
               "TO PRINT THE WHOLE WILL AGAIN, MAKE THE PRINTER READY AND ENTER 'Y'.\n"
+              "TO WRITE THE WHOLE WILL TO A FILE INSTEAD, ENTER 'F'.\n"
               "TO END THE PROGRAM WITHOUT PRINTING IT, ENTER 'N'.\n"
               "?\n"
               "\n");

@@ -88,14 +88,15 @@ const std::string kShortestInterview =
 
 // The rows from the failure's message to the print-again question, as the stop shows them.
 bool showsPrintAgain(const Rows& rows, const std::string& message) {
-    for (std::size_t at = 0; at + 5 < rows.size(); ++at) {
+    for (std::size_t at = 0; at + 6 < rows.size(); ++at) {
         if (rows[at].starts_with(message + " at address ") &&
             rows[at].size() == message.size() + 21 && rows[at + 1].empty() &&
             rows[at + 2] == "THE PRINTER STOPPED BEFORE THE WILL WAS COMPLETE." &&
             rows[at + 3] ==
                 "TO PRINT THE WHOLE WILL AGAIN, MAKE THE PRINTER READY AND ENTER 'Y'." &&
-            rows[at + 4] == "TO END THE PROGRAM WITHOUT PRINTING IT, ENTER 'N'." &&
-            rows[at + 5] == "?") {
+            rows[at + 4] == "TO WRITE THE WHOLE WILL TO A FILE INSTEAD, ENTER 'F'." &&
+            rows[at + 5] == "TO END THE PROGRAM WITHOUT PRINTING IT, ENTER 'N'." &&
+            rows[at + 6] == "?") {
             return true;
         }
     }
@@ -133,6 +134,22 @@ TEST(WholeProgramFaults, PrinterInAMissingFolderThenMadeReadyPrintsTheWill) {
     EXPECT_TRUE(printed.starts_with(std::string(10, ' ') + "LAST WILL OF\r\n")) << printed;
     EXPECT_TRUE(printed.ends_with("\r\n\f")) << printed;
     expectTerminalRestored(run);
+}
+
+// A full disk is out of paper; the will goes into another file instead, and so does the copy
+// asked for after it.
+TEST(WholeProgramFaults, FullDiskThenAFileTakesTheWillAndTheNextCopy) {
+    const WillFixture fixture = readWillFixture("shortest_at_32.txt");
+    TemporaryDirectory directory;
+    const std::string file = directory.file("saved will.txt");
+    const auto run = runBinary(typedLines(fixture.answers, "\n") + "F\n" + file + "\nY\nN\n",
+                               {{"TESTAMERO_PRINTER", "/dev/full"}});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(testing::readFile(file), repeated(fixture.printerBytes, 2));
+    EXPECT_NE(run.screen.find("Out of Paper at address "), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find("? F\nNAME OF THE FILE FOR THE WILL? " + file + "\n\n\nDO YOU WISH"),
+              std::string::npos)
+        << run.screen;
 }
 
 // A break pressed while a section's title is held is acted on at the next question, after its

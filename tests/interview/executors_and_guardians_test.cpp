@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,8 @@
 
 namespace testamero {
 namespace {
+
+using namespace std::chrono_literals;
 
 using testing::filledFields;
 using testing::kBanner;
@@ -67,8 +70,9 @@ TEST(ExecutorsAndGuardians, EveryQuestionAskedShowsTheseScreensAndFillsEveryFiel
          "THESE INDIVIDUALS, BONDING IS AN UNNECESSARY EXPENSE.)", "? no"},
     };
     EXPECT_EQ(io.screensShown(), expected);
-    EXPECT_EQ(io.pauses,
-              (Pauses{{kExecutorsTitle, 2500}, {kGuardiansTitle, 2500}, {kSpouseNote, 3500}}));
+    EXPECT_EQ(
+        io.pauses,
+        (Pauses{{kExecutorsTitle, 2500ms}, {kGuardiansTitle, 2500ms}, {kSpouseNote, 3500ms}}));
     EXPECT_EQ(filledFields(answers),
               (Rows{"executor=MY BROTHER, JOHN DOE", "alternateExecutor=MY SISTER, JANE DOE",
                     "thirdExecutor=MY BANK, FIRST NATIONAL", "executorBondAnswer=NO",
@@ -82,7 +86,7 @@ struct BranchCase {
     const char* name;
     Rows answers;
     Rows filled;
-    std::vector<int> pauses;
+    std::vector<std::chrono::milliseconds> pauses;
     std::size_t screens;
 };
 
@@ -91,17 +95,17 @@ TEST(ExecutorsAndGuardians, BranchesOnTheSecondExecutorTheChildCountTheSpouseAnd
         {"a second executor of NONE skips the third; a child count of 0 ends the section",
          {"A", "NONE", "YES", "0"},
          {"executor=A", "alternateExecutor=NONE", "executorBondAnswer=YES"},
-         {2500, 2500},
+         {2500ms, 2500ms},
          6},
         {"a second executor of none is a name, so the third is asked",
          {"A", "none", "C", "YES", "0"},
          {"executor=A", "alternateExecutor=none", "thirdExecutor=C", "executorBondAnswer=YES"},
-         {2500, 2500},
+         {2500ms, 2500ms},
          6},
         {"NONE with a blank after it is a name; Enter alone is a child count of zero",
          {"A", "NONE ", "C", "YES", ""},
          {"executor=A", "alternateExecutor=NONE ", "thirdExecutor=C", "executorBondAnswer=YES"},
-         {2500, 2500},
+         {2500ms, 2500ms},
          6},
         {"NONE. is a name; a child count of -2 leads to the guardians; a spouse of NONE has no "
          "note",
@@ -109,7 +113,7 @@ TEST(ExecutorsAndGuardians, BranchesOnTheSecondExecutorTheChildCountTheSpouseAnd
          {"executor=A", "alternateExecutor=NONE.", "thirdExecutor=C", "executorBondAnswer=YES",
           "childCount=-2", "spouse=NONE", "guardian=G", "alternateGuardian=NONE",
           "guardianBondAnswer=NO"},
-         {2500, 2500},
+         {2500ms, 2500ms},
          10},
         {"a child count of 0.5 leads to the guardians; a named spouse brings the note; a second "
          "guardian of none is a name",
@@ -117,13 +121,13 @@ TEST(ExecutorsAndGuardians, BranchesOnTheSecondExecutorTheChildCountTheSpouseAnd
          {"executor=A", "alternateExecutor=NONE", "executorBondAnswer=YES", "childCount=0.5",
           "spouse=S", "guardian=G", "alternateGuardian=none", "thirdGuardian=H",
           "guardianBondAnswer=NO"},
-         {2500, 2500, 3500},
+         {2500ms, 2500ms, 3500ms},
          10},
         {"NONE as the first executor and the first guardian is an ordinary answer",
          {"NONE", "NONE", "NONE", "1", "NONE", "NONE", "NONE", "NONE"},
          {"executor=NONE", "alternateExecutor=NONE", "executorBondAnswer=NONE", "childCount=1",
           "spouse=NONE", "guardian=NONE", "alternateGuardian=NONE", "guardianBondAnswer=NONE"},
-         {2500, 2500},
+         {2500ms, 2500ms},
          10},
     };
     for (const BranchCase& branch : cases) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,8 @@
 
 namespace testamero {
 namespace {
+
+using namespace std::chrono_literals;
 
 using testing::filledFields;
 using testing::kBanner;
@@ -59,7 +62,7 @@ TEST(Gifts, SpecificGiftScreensTheStocksQuestionAndTheCashGiftsTitle) {
         bannerHead + Rows{giftHeader(1), ""} + kCashGiftInstruction + Rows{"? NONE"},
     };
     EXPECT_EQ(io.screensShown(), expected);
-    EXPECT_EQ(io.pauses, (Pauses{{kGiftLimit, 2500}, {kGiftLimit, 2500}}));
+    EXPECT_EQ(io.pauses, (Pauses{{kGiftLimit, 2500ms}, {kGiftLimit, 2500ms}}));
     EXPECT_EQ(filledFields(answers),
               (Rows{"specificGift1.description=MY GOLD RING",
                     "specificGift1.beneficiary=MY DAUGHTER, ANN DOE",
@@ -201,7 +204,7 @@ TEST(Gifts, EachListEndsAtItsNoneOrAfterTenGiftsAndTheStocksQuestionFollowsOnlyA
             }
         }
         EXPECT_EQ(filledFields(answers), expectedFilled);
-        EXPECT_EQ(io.sleeper.pauses, (std::vector<int>{2500, 2500}));
+        EXPECT_EQ(io.sleeper.pauses, (std::vector<std::chrono::milliseconds>{2500ms, 2500ms}));
         EXPECT_EQ(io.screensShown().size(), gifts.screens);
     }
 }

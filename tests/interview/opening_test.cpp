@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 
 namespace testamero {
 namespace {
+
+using namespace std::chrono_literals;
 
 using testing::MemoryConsole;
 using Rows = std::vector<std::string>;
@@ -55,7 +58,7 @@ TEST_F(OpeningTest, ShowsItsFiveScreensInOrderAndFillsFourFields) {
               (Rows{"", "", "YOUR FULL LEGAL NAME ? JOHN Q. PUBLIC", "", "",
                     "AND COMPLETE ADDRESS ? 1 MAIN ST, SPRINGFIELD"}));
     EXPECT_EQ(io.screen.shownRows(), (Rows{"", "", "", "AND WHAT IS YOUR SEX (M/F)? M"}));
-    EXPECT_EQ(io.sleeper.pauses, std::vector<int>{2000});
+    EXPECT_EQ(io.sleeper.pauses, std::vector<std::chrono::milliseconds>{2000ms});
 
     EXPECT_EQ(answers.printerWidth, 80);
     EXPECT_EQ(answers.testatorName, "JOHN Q. PUBLIC");
@@ -175,7 +178,7 @@ TEST(SectionScreens, TitleHasFourBlankLinesItsExtraLinesAndItsPause) {
                      kSectionTitlePause);
     EXPECT_EQ(io.screen.shownRows(), (Rows{"", "", "", "", "       SPECIFIC GIFTS", "",
                                            "(YOU MAY SPECIFY UP TO 10 GIFTS)"}));
-    EXPECT_EQ(io.sleeper.pauses, std::vector<int>{2500});
+    EXPECT_EQ(io.sleeper.pauses, std::vector<std::chrono::milliseconds>{2500ms});
 }
 
 TEST(SectionScreens, NoneBannerClearsAndLeavesTwoBlankLinesEachSide) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,8 @@
 
 namespace testamero {
 namespace {
+
+using namespace std::chrono_literals;
 
 using testing::filledFields;
 using testing::kBanner;
@@ -51,7 +54,7 @@ TEST(Residuary, ThreeTiersWithTheirProportionsThenThePrinterReadyScreen) {
          "? "},
     };
     EXPECT_EQ(io.screensShown(), expected);
-    EXPECT_EQ(io.pauses, (Pauses{{kResiduaryTitle, 2500}}));
+    EXPECT_EQ(io.pauses, (Pauses{{kResiduaryTitle, 2500ms}}));
     EXPECT_EQ(
         filledFields(answers),
         (Rows{"residuary1.beneficiaries=MY WIFE, MARY DOE",
@@ -106,7 +109,7 @@ TEST(Residuary, TiersEndAtTheFirstLaterTierOfNone) {
         interviewResiduary(io.console, answers);
         EXPECT_TRUE(io.everyAnswerRead());
         EXPECT_EQ(filledFields(answers), tiers.filled);
-        EXPECT_EQ(io.sleeper.pauses, std::vector<int>{2500});
+        EXPECT_EQ(io.sleeper.pauses, std::vector<std::chrono::milliseconds>{2500ms});
         const std::vector<Rows> screens = io.screensShown();
         EXPECT_EQ(screens.size(), tiers.screens);
         EXPECT_EQ(screens.back().at(4), "IS PRINTER ON-LINE AND READY TO GO?");

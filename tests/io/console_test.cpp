@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 
 namespace testamero {
 namespace {
+
+using namespace std::chrono_literals;
 
 using testing::MemoryConsole;
 using Rows = std::vector<std::string>;
@@ -175,15 +178,15 @@ TEST_F(ConsoleTest, AskLineReturnsEveryCharacterTyped) {
 
 TEST_F(ConsoleTest, PauseSleepsOneMillisecondPerCountAndReadsNoKey) {
     io.keyboard.answer("42");
-    console.pause(2000);
-    EXPECT_EQ(io.sleeper.pauses, std::vector<int>{2000});
+    console.pause(2000ms);
+    EXPECT_EQ(io.sleeper.pauses, std::vector<std::chrono::milliseconds>{2000ms});
     EXPECT_EQ(io.keyboard.keysRead, 0);
     EXPECT_EQ(console.askNumber(""), 42);
 }
 
 TEST_F(ConsoleTest, KeysTypedDuringAPauseReachTheNextQuestionInOrder) {
     io.sleeper.duringPause = [&] { io.keyboard.answer("SMITH"); };
-    console.pause(2500);
+    console.pause(2500ms);
     EXPECT_EQ(console.askLine("? "), "SMITH");
 }
 
@@ -192,7 +195,7 @@ TEST_F(ConsoleTest, BreakDuringAPauseStopsTheNextQuestionAfterItsPrompt) {
         io.keyboard.type("ABC");
         io.keyboard.breakPressed = true;
     };
-    console.pause(2500);
+    console.pause(2500ms);
     try {
         console.askText("BONDED");
         FAIL() << "the break did not stop the question";
@@ -217,7 +220,7 @@ TEST_F(ConsoleTest, EndOfInputStopsAQuestionOrAnswersEmpty) {
 
 TEST_F(ConsoleTest, ScreenIsFlushedBeforeEveryWait) {
     console.showLine("TITLE");
-    console.pause(1);
+    console.pause(1ms);
     const int afterPause = io.screen.flushes;
     EXPECT_GE(afterPause, 1);
     io.keyboard.answer("A");

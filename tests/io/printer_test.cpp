@@ -133,6 +133,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ChannelCase{"NegativeFraction", {number(-0.5f)}, "-.5 "}),
     [](const ::testing::TestParamInfo<ChannelCase>& info) { return info.param.name; });
 
+// The port gets each item as one run, with the line ends the channel added to it, so a printer
+// file is written once a line rather than once a byte.
+TEST(PrinterChannelRuns, EachItemIsOneRunWithItsLineEnds) {
+    MemoryPrinterPort port;
+    Printer printer(port);
+    printer.printText(repeated(70, 'A'));
+    printer.printLine("0123456789AB");
+    printer.printLine(repeated(85, 'B'));
+    printer.formFeed();
+    EXPECT_EQ(port.runs,
+              (std::vector<std::string>{repeated(70, 'A'), kLineEnd + "0123456789AB" + kLineEnd,
+                                        repeated(80, 'B') + kLineEnd + "BBBBB" + kLineEnd, "\f"}));
+}
+
 TEST(PrinterChannelState, ColumnCountLastsUntilRestart) {
     MemoryPrinterPort port;
     Printer printer(port);

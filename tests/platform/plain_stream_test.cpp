@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 
 namespace testamero {
 namespace {
+
+using namespace std::chrono_literals;
 
 using Pipe = testing::TestPipe;
 
@@ -25,7 +28,7 @@ TEST(PlainScreen, WritesEachRowOnceTheCursorHasLeftIt) {
     console.showLine("FIRST");
     console.showLine("");
     console.showText("PARTIAL");
-    console.pause(1);
+    console.pause(1ms);
     console.showLine(" DONE   ");
     console.clearScreen();
     console.showLine(std::string(80, 'A'));
@@ -46,7 +49,7 @@ TEST(PlainScreen, RowsThatScrollAwayAreWrittenBeforeTheyAreLost) {
         console.showLine("L" + std::to_string(n));
         expected += "L" + std::to_string(n) + "\n";
     }
-    console.pause(1);
+    console.pause(1ms);
     EXPECT_EQ(out.drain(), expected);
 }
 
@@ -58,7 +61,7 @@ TEST(PlainScreen, TextLeftOnTheCursorRowIsWrittenWhenTheScreenClears) {
     Console console(screen, keyboard, sleeper);
     console.showText("NO LINE END");
     console.clearScreen();
-    console.pause(1);
+    console.pause(1ms);
     EXPECT_EQ(out.drain(), "NO LINE END\n");
 }
 

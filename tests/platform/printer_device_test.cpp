@@ -195,7 +195,7 @@ TEST(PrinterFailure, PtyWhoseMasterIsClosedIsADeviceFault) {
     ASSERT_EQ(::unlockpt(master), 0);
     PrinterDevice device(::ptsname(master));
     ASSERT_TRUE(device.available());
-    EXPECT_EQ(device.send('A'), PrinterAnswer::Accepted);
+    EXPECT_EQ(device.send("A").answer, PrinterAnswer::Accepted);
 
     ::close(master);
     Printer printer(device);
@@ -257,7 +257,7 @@ TEST(PrinterFailure, PrinterThatTakesNoByteTimesOutAfterTheWaitingTime) {
     EXPECT_EQ(drain(reader), std::string(filled, '.'));
 
     // Once the printer takes bytes again, so does the device.
-    EXPECT_EQ(device.send('Z'), PrinterAnswer::Accepted);
+    EXPECT_EQ(device.send("Z").answer, PrinterAnswer::Accepted);
     EXPECT_EQ(drain(reader), "Z");
     ::close(filler);
     ::close(reader);

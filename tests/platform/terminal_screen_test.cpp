@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -17,6 +18,8 @@
 
 namespace testamero {
 namespace {
+
+using namespace std::chrono_literals;
 
 using testing::MemoryKeyboard;
 using testing::MemoryScreen;
@@ -151,7 +154,7 @@ void runSession(Console& console, MemoryKeyboard& keyboard) {
     console.showText("===== GIFT #");
     console.showNumber(10);
     console.showLine("======");
-    console.pause(1);
+    console.pause(1ms);
 
     keyboard.type(std::string(100, 'C') + "DEFG\xe9");
     for (const KeyName key : {KeyName::Left, KeyName::Left, KeyName::Insert}) {
@@ -257,7 +260,7 @@ TEST(TerminalScreen, ChangesOfWindowSizeDrawTheScreenAgain) {
     watch.keyboard.press(KeyName::Enter);
     watch.console.askLine("YOUR FULL LEGAL NAME ? ");
     watch.console.showText("? ");
-    watch.console.pause(1);
+    watch.console.pause(1ms);
 
     watch.screen.resizeWindow({40, 100});
     EXPECT_EQ(watch.screen.firstDifference, "");
@@ -269,13 +272,13 @@ TEST(TerminalScreen, ChangesOfWindowSizeDrawTheScreenAgain) {
     for (int n = 0; n < 25; ++n) {
         watch.console.showLine("SCROLLED " + std::to_string(n));
     }
-    watch.console.pause(1);
+    watch.console.pause(1ms);
     EXPECT_EQ(watch.screen.firstDifference, "");
     EXPECT_EQ(watch.screen.emulator.row(1), "SCROLLED 2");
     watch.screen.resizeWindow({25, 80});
     watch.keyboard.answer("AND BACK");
     watch.console.askLine("? ");
-    watch.console.pause(1);
+    watch.console.pause(1ms);
     EXPECT_EQ(watch.screen.firstDifference, "");
     EXPECT_EQ(watch.screen.emulator.row(24), "");
     EXPECT_EQ(watch.screen.emulator.row(23), "? AND BACK");
@@ -285,7 +288,7 @@ TEST(TerminalScreen, TypingALongAnswerCostsAboutOneBytePerKey) {
     Watch watch({25, 80});
     watch.console.clearScreen();
     watch.console.showLine("");
-    watch.console.pause(1);
+    watch.console.pause(1ms);
     const std::size_t flushesBefore = watch.screen.bytesPerFlush.size();
     const std::size_t keys = 255;
     watch.keyboard.type(std::string(keys, 'W'));
@@ -316,8 +319,8 @@ TEST(TerminalScreen, TypingALongAnswerCostsAboutOneBytePerKey) {
     ::testing::Test::RecordProperty("bytesPerTypedKey", std::to_string(perKey));
 
     // A flush with nothing new sends nothing.
-    watch.console.pause(1);
-    watch.console.pause(1);
+    watch.console.pause(1ms);
+    watch.console.pause(1ms);
     EXPECT_EQ(watch.screen.bytesPerFlush.back(), 0U);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,12 @@
 namespace testamero {
 namespace {
 
+using namespace std::chrono_literals;
+
 using ::testing::ElementsAre;
 using ::testing::MatchesRegex;
 using testing::MemoryConsole;
+using testing::MemoryPrinterFiles;
 using testing::MemoryPrinterPort;
 using Rows = std::vector<std::string>;
 
@@ -68,11 +72,12 @@ std::vector<std::string> copiesIn(const std::string& bytes) {
 
 class DriverTest : public ::testing::Test {
   protected:
-    int run() { return runProgram(io.console, printer); }
+    int run() { return runProgram(io.console, printer, files); }
 
     MemoryConsole io;
     MemoryPrinterPort port;
     Printer printer{port};
+    MemoryPrinterFiles files;
 };
 
 TEST_F(DriverTest, PrintsTheWillThenEndsOnTheCopyQuestionWithOneMoreLineEnd) {
@@ -98,7 +103,8 @@ TEST_F(DriverTest, TheSectionsFollowEachOtherInOrder) {
     EXPECT_EQ(titles,
               (Rows{"       TESTAMERO", "          EXECUTORS", "          GUARDIANS",
                     "       SPECIFIC GIFTS", "          CASH GIFTS", "       RESIDUARY ESTATE"}));
-    EXPECT_EQ(io.sleeper.pauses, (std::vector<int>{2000, 2500, 2500, 2500, 2500, 2500}));
+    EXPECT_EQ(io.sleeper.pauses, (std::vector<std::chrono::milliseconds>{2000ms, 2500ms, 2500ms,
+                                                                         2500ms, 2500ms, 2500ms}));
 }
 
 struct CopyAnswerCase {
@@ -161,17 +167,20 @@ TEST_F(DriverTest, ThreeYesesGiveFourIdenticalCopiesWithOnlyTheCopyQuestionBetwe
 
 const Rows kRetryLines = {"THE PRINTER STOPPED BEFORE THE WILL WAS COMPLETE.",
                           "TO PRINT THE WHOLE WILL AGAIN, MAKE THE PRINTER READY AND ENTER 'Y'.",
+                          "TO WRITE THE WHOLE WILL TO A FILE INSTEAD, ENTER 'F'.",
                           "TO END THE PROGRAM WITHOUT PRINTING IT, ENTER 'N'."};
 
 // The last rows shown, from the stop's first line end to the answer of the print-again question.
+constexpr std::size_t kRetryRows = 8;
 void expectRetryRows(const Rows& screen, const std::string& message, const std::string& answerRow) {
     const Rows rows = testing::MemoryScreen::withoutTrailingBlankRows(screen);
-    ASSERT_GE(rows.size(), 7u);
-    const Rows tail = lastRows(rows, 7);
+    ASSERT_GE(rows.size(), kRetryRows);
+    const Rows tail = lastRows(rows, kRetryRows);
     EXPECT_EQ(tail[0], "");
     EXPECT_THAT(tail[1], MatchesRegex(message + " at address [0-9A-F]{4}:[0-9A-F]{4}"));
-    EXPECT_EQ(Rows(tail.begin() + 2, tail.end()),
-              (Rows{"", kRetryLines[0], kRetryLines[1], kRetryLines[2], answerRow}));
+    EXPECT_EQ(
+        Rows(tail.begin() + 2, tail.end()),
+        (Rows{"", kRetryLines[0], kRetryLines[1], kRetryLines[2], kRetryLines[3], answerRow}));
 }
 
 struct PrinterFailureCase {
@@ -187,10 +196,11 @@ TEST_P(PrintAgain, YesPrintsTheWholeWillFromItsTitleAndTheCopyQuestionFollows) {
     port.failOnAttempt = kInsideTheDeclaration;
     port.failure = GetParam().answer;
     Printer printer(port);
+    MemoryPrinterFiles files;
     answerInterview(io.keyboard);
     io.keyboard.answer("Y");
     io.keyboard.answer("N");
-    EXPECT_EQ(runProgram(io.console, printer), kExitNormal);
+    EXPECT_EQ(runProgram(io.console, printer, files), kExitNormal);
 
     // The channel counts columns from 0 again, so the title comes out whole after the cut line.
     const auto cut = static_cast<std::size_t>(kInsideTheDeclaration - 1);
@@ -219,12 +229,13 @@ TEST_P(EndWithoutPrinting, LeavesTheCutCopyAndEndsWithStatus1) {
     MemoryPrinterPort port;
     port.failOnAttempt = kInsideTheDeclaration;
     Printer printer(port);
+    MemoryPrinterFiles files;
     answerInterview(io.keyboard);
     const std::string answer = GetParam();
     if (answer != "end of input") {
         io.keyboard.answer(answer);
     }
-    EXPECT_EQ(runProgram(io.console, printer), kExitFailure);
+    EXPECT_EQ(runProgram(io.console, printer, files), kExitFailure);
 
     EXPECT_EQ(port.bytes.size(), static_cast<std::size_t>(kInsideTheDeclaration - 1));
     EXPECT_EQ(port.reopens, 0);
@@ -258,9 +269,111 @@ TEST_F(DriverTest, PrinterStillMissingIsReportedAgain) {
     EXPECT_EQ(port.bytes, "");
     const Rows rows = io.screen.shownRows();
     expectRetryRows(rows, "Device Unavailable", "? N");
-    const Rows bothTries = lastRows(rows, 14);
-    expectRetryRows(Rows(bothTries.begin(), bothTries.begin() + 7), "Device Unavailable", "? Y");
+    const Rows bothTries = lastRows(rows, 2 * kRetryRows);
+    expectRetryRows(Rows(bothTries.begin(), bothTries.begin() + kRetryRows), "Device Unavailable",
+                    "? Y");
     EXPECT_EQ(port.reopens, 1);
+}
+
+const std::string kFileQuestion = "NAME OF THE FILE FOR THE WILL?";
+
+// The will goes into the file from its title, and the file is the printer from then on: the
+// next copy goes there too.
+TEST_F(DriverTest, FileChosenAfterAFailureTakesTheWholeWillAndEveryFurtherCopy) {
+    port.failOnAttempt = kInsideTheDeclaration;
+    answerInterview(io.keyboard);
+    for (const char* answer : {"F", "MY WILL.TXT", "Y", "N"}) {
+        io.keyboard.answer(answer);
+    }
+    EXPECT_EQ(run(), kExitNormal);
+    EXPECT_EQ(files.opened, std::vector<std::string>{"MY WILL.TXT"});
+    const auto copies = copiesIn(files.files["MY WILL.TXT"].bytes);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_TRUE(copies[0].starts_with(kTitleLine));
+    EXPECT_EQ(copies[1], copies[0]);
+    EXPECT_EQ(port.bytes.size(), static_cast<std::size_t>(kInsideTheDeclaration - 1));
+    EXPECT_TRUE(copies[0].starts_with(port.bytes));
+    EXPECT_EQ(port.reopens, 0);
+
+    // The screen the first copy question cleared: the print-again question and its answers.
+    const auto& cleared = io.screen.screensCleared;
+    ASSERT_GE(cleared.size(), 2u);
+    const Rows asked = testing::MemoryScreen::withoutTrailingBlankRows(cleared[cleared.size() - 2]);
+    EXPECT_EQ(lastRows(asked, 2), (Rows{"? F", kFileQuestion + " MY WILL.TXT"}));
+    EXPECT_EQ(io.screen.shownRows(), copyScreen("? N"));
+}
+
+// An empty name asks again; a name that cannot be opened is the printer's unavailability, then
+// the question again; N still ends without printing.
+TEST_F(DriverTest, FileThatCannotBeHadAsksAgain) {
+    port.failOnAttempt = 1;
+    files.unopenable = {"/NO/SUCH/FOLDER/WILL.TXT"};
+    answerInterview(io.keyboard);
+    for (const char* answer : {"F", "", "F", "/NO/SUCH/FOLDER/WILL.TXT", "N"}) {
+        io.keyboard.answer(answer);
+    }
+    EXPECT_EQ(run(), kExitFailure);
+    EXPECT_EQ(port.bytes, "");
+    // The rows from the first failure's message on; the screen has scrolled above it.
+    const Rows expected = {"Device Fault at address 0002:0020",
+                           "",
+                           kRetryLines[0],
+                           kRetryLines[1],
+                           kRetryLines[2],
+                           kRetryLines[3],
+                           "? F",
+                           kFileQuestion,
+                           kRetryLines[0],
+                           kRetryLines[1],
+                           kRetryLines[2],
+                           kRetryLines[3],
+                           "? F",
+                           kFileQuestion + " /NO/SUCH/FOLDER/WILL.TXT",
+                           "",
+                           "Device Unavailable at address 0001:0002",
+                           "",
+                           kRetryLines[0],
+                           kRetryLines[1],
+                           kRetryLines[2],
+                           kRetryLines[3],
+                           "? N"};
+    EXPECT_EQ(lastRows(io.screen.shownRows(), expected.size()), expected);
+    EXPECT_EQ(files.opened, std::vector<std::string>{"/NO/SUCH/FOLDER/WILL.TXT"});
+}
+
+// A port that notes what the screen showed when the first byte of the will reached it.
+class WatchingPort final : public PrinterPort {
+  public:
+    explicit WatchingPort(const testing::MemoryScreen& screen) : screen_(screen) {}
+    bool available() const override { return true; }
+    PrinterReply send(std::string_view run) override {
+        if (!sawFirstByte) {
+            sawFirstByte = true;
+            screenUpToDate = screen_.shownCursorLine == screen_.cursorLine &&
+                             screen_.shownCursorColumn == screen_.cursorColumn;
+        }
+        return {run.size(), PrinterAnswer::Accepted};
+    }
+    void reopen() override {}
+
+    bool sawFirstByte = false;
+    bool screenUpToDate = false;
+
+  private:
+    const testing::MemoryScreen& screen_;
+};
+
+// On a slow printer the line end after the printer-ready answer must not wait for the print.
+TEST(DriverPrinting, ScreenIsShownBeforeTheFirstByteIsSent) {
+    MemoryConsole io;
+    WatchingPort watching(io.screen);
+    Printer printer(watching);
+    MemoryPrinterFiles files;
+    answerInterview(io.keyboard);
+    io.keyboard.answer("N");
+    EXPECT_EQ(runProgram(io.console, printer, files), kExitNormal);
+    ASSERT_TRUE(watching.sawFirstByte);
+    EXPECT_TRUE(watching.screenUpToDate);
 }
 
 TEST_F(DriverTest, BreakAtThePrintAgainQuestionEndsWithStatus130) {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "io/console.h"
@@ -14,7 +18,9 @@
 
 namespace testamero::testing {
 
-// The screen as rows of text, kept in memory, with what the program did to it counted.
+// The screen as rows of text, kept in memory, with what the program did to it counted. Each row
+// is also known as far as it was written, blanks included: a text that ends in a blank, or a
+// prompt with nothing typed after it, shows that blank in its written row.
 class MemoryScreen final : public Screen {
   public:
     explicit MemoryScreen(int columns = 80) : grid_(columns) {}
@@ -22,22 +28,32 @@ class MemoryScreen final : public Screen {
     int columns() const override { return grid_.columns(); }
     void clear() override {
         screensCleared.push_back(rows());
+        writtenScreensCleared.push_back(writtenRows());
         grid_.clear();
+        written_.fill(0);
     }
     void put(int line, int column, char character) override {
         ++charactersPut;
         grid_.put(line, column, character);
+        int& extent = written_[static_cast<std::size_t>(line - 1)];
+        extent = std::max(extent, column);
     }
     void scrollUp() override {
         ++scrolls;
         grid_.scrollUp();
+        std::shift_left(written_.begin(), written_.begin() + kScrollingLines, 1);
+        written_[kScrollingLines - 1] = 0;
     }
     void placeCursor(int line, int column) override {
         cursorLine = line;
         cursorColumn = column;
     }
     void warn() override { ++warnings; }
-    void flush() override { ++flushes; }
+    void flush() override {
+        ++flushes;
+        shownCursorLine = cursorLine;
+        shownCursorColumn = cursorColumn;
+    }
 
     // A row without its trailing blanks.
     std::string row(int line) const { return std::string(grid_.trimmedRow(line)); }
@@ -60,17 +76,37 @@ class MemoryScreen final : public Screen {
         return all;
     }
 
+    // The rows down to the last one written to, each as far as it was written.
+    std::vector<std::string> writtenRows() const {
+        std::vector<std::string> all;
+        for (int line = 1; line <= kLines; ++line) {
+            const int extent = written_[static_cast<std::size_t>(line - 1)];
+            all.emplace_back(grid_.row(line).substr(0, static_cast<std::size_t>(extent)));
+        }
+        return withoutTrailingBlankRows(std::move(all));
+    }
+    std::string lastWrittenRow() const {
+        const std::vector<std::string> all = writtenRows();
+        return all.empty() ? std::string() : all.back();
+    }
+
     int cursorLine = 1;
     int cursorColumn = 1;
     int warnings = 0;
     int scrolls = 0;
     int flushes = 0;
+    // Where the cursor stood at the last flush: what the user sees while the program works.
+    int shownCursorLine = 1;
+    int shownCursorColumn = 1;
     long charactersPut = 0;
-    // What the screen held each time it was cleared, oldest first.
+    // What the screen held each time it was cleared, oldest first: as rows(), and as
+    // writtenRows().
     std::vector<std::vector<std::string>> screensCleared;
+    std::vector<std::vector<std::string>> writtenScreensCleared;
 
   private:
     ScreenGrid grid_;
+    std::array<int, kLines> written_{};
 };
 
 // Keys queued by the test; once they run out the keyboard reports the end of input.
@@ -110,14 +146,14 @@ class MemoryKeyboard final : public Keyboard {
 
 class FakeSleeper final : public Sleeper {
   public:
-    void sleepMilliseconds(int milliseconds) override {
-        pauses.push_back(milliseconds);
+    void sleepFor(std::chrono::milliseconds length) override {
+        pauses.push_back(length);
         if (duringPause) {
             duringPause();
         }
     }
 
-    std::vector<int> pauses;
+    std::vector<std::chrono::milliseconds> pauses;
     // Runs inside every pause, as if the user typed meanwhile.
     std::function<void()> duringPause;
 };

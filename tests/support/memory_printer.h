@@ -1,7 +1,14 @@
 #pragma once
 
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "io/printer_files.h"
 #include "io/printer_port.h"
 
 namespace testamero::testing {
@@ -10,28 +17,79 @@ namespace testamero::testing {
 class MemoryPrinterPort final : public PrinterPort {
   public:
     bool available() const override { return present; }
-    PrinterAnswer send(unsigned char byte) override {
-        ++attempts;
-        if (attempts == failOnAttempt) {
-            return failure;
+    PrinterReply send(std::string_view run) override {
+        runs.emplace_back(run);
+        for (std::size_t index = 0; index < run.size(); ++index) {
+            ++attempts;
+            if (attempts == failOnAttempt) {
+                return {index, failure};
+            }
+            bytes.push_back(run[index]);
         }
-        bytes.push_back(static_cast<char>(byte));
-        return PrinterAnswer::Accepted;
+        return {run.size(), PrinterAnswer::Accepted};
     }
     void reopen() override {
         ++reopens;
         present = presentAfterReopen;
     }
+    CopyStart beginCopy(float charactersPerLine) override {
+        copyWidths.push_back(charactersPerLine);
+        return {PrinterAnswer::Accepted, linesPerPage};
+    }
+    PrinterAnswer endCopy() override {
+        ++copiesEnded;
+        return PrinterAnswer::Accepted;
+    }
 
     std::string bytes;
+    // Every run handed over, as the channel cut them.
+    std::vector<std::string> runs;
     bool present = true;
     // Whether the printer is there once it is opened afresh: false for one still unplugged.
     bool presentAfterReopen = true;
-    // The attempt (counting from 1) that is refused with the failure below; 0 for none.
+    // The attempt (counting bytes from 1) that is refused with the failure below; 0 for none.
     long failOnAttempt = 0;
     PrinterAnswer failure = PrinterAnswer::Fault;
     long attempts = 0;
     int reopens = 0;
+    // The width each copy was begun with, and how many were ended.
+    std::vector<float> copyWidths;
+    int copiesEnded = 0;
+    // What the printer says of its pages; nothing for a line printer.
+    std::optional<int> linesPerPage;
+};
+
+// A port that hands everything on to a memory printer kept elsewhere, so that a test can read
+// what was printed after the program let go of the port.
+class PortView final : public PrinterPort {
+  public:
+    explicit PortView(MemoryPrinterPort& port) : port_(port) {}
+    bool available() const override { return port_.available(); }
+    PrinterReply send(std::string_view run) override { return port_.send(run); }
+    void reopen() override { port_.reopen(); }
+    CopyStart beginCopy(float charactersPerLine) override {
+        return port_.beginCopy(charactersPerLine);
+    }
+    PrinterAnswer endCopy() override { return port_.endCopy(); }
+
+  private:
+    MemoryPrinterPort& port_;
+};
+
+// Files named for the will, each a memory printer of its own.
+class MemoryPrinterFiles final : public PrinterFiles {
+  public:
+    std::unique_ptr<PrinterPort> open(const std::string& name) override {
+        opened.push_back(name);
+        MemoryPrinterPort& file = files[name];
+        file.present = !unopenable.contains(name);
+        return std::make_unique<PortView>(file);
+    }
+
+    std::map<std::string, MemoryPrinterPort> files;
+    // Names that cannot be opened: their ports are not available.
+    std::set<std::string> unopenable;
+    std::vector<std::string> opened;
 };
 
 }  // namespace testamero::testing

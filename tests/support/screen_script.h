@@ -9,76 +9,27 @@
 #include <utility>
 #include <vector>
 
+#include "answers/answer_sheet.h"
 #include "io/console.h"
 #include "io/screen.h"
 #include "io/screen_grid.h"
-#include "run/answer_sheet.h"
 #include "support/memory_console.h"
 
 namespace testamero::testing {
 
 using Rows = std::vector<std::string>;
-// Each pause: the last row on view while it held the screen, and its count.
-using Pauses = std::vector<std::pair<std::string, int>>;
+// Each pause: the last row on view while it held the screen, and its length.
+using Pauses = std::vector<std::pair<std::string, std::chrono::milliseconds>>;
 
 // The NONE reminder, as the screens of every section but the opening show it.
 inline const std::string kBanner = "   *** ENTER 'NONE' IF ANSWER IS NONE OR NO OTHERS ***";
 
-// A screen that keeps each row as far as it was written, blanks included: a text that ends in
-// a blank, or a prompt with nothing typed after it, shows that blank in the row.
-class WrittenScreen final : public Screen {
-  public:
-    int columns() const override { return grid_.columns(); }
-    void clear() override {
-        screensCleared.push_back(rows());
-        grid_.clear();
-        written_.fill(0);
-    }
-    void put(int line, int column, char character) override {
-        grid_.put(line, column, character);
-        int& extent = written_[static_cast<std::size_t>(line - 1)];
-        extent = std::max(extent, column);
-    }
-    void scrollUp() override {
-        grid_.scrollUp();
-        std::shift_left(written_.begin(), written_.begin() + kScrollingLines, 1);
-        written_[kScrollingLines - 1] = 0;
-    }
-    void placeCursor(int, int) override {}
-    void warn() override {}
-    void flush() override {}
-
-    // The rows down to the last one written to, each as far as it was written.
-    Rows rows() const {
-        Rows all;
-        for (int line = 1; line <= kLines; ++line) {
-            const int extent = written_[static_cast<std::size_t>(line - 1)];
-            all.emplace_back(grid_.row(line).substr(0, static_cast<std::size_t>(extent)));
-        }
-        while (!all.empty() && all.back().empty()) {
-            all.pop_back();
-        }
-        return all;
-    }
-    std::string lastRow() const {
-        const Rows all = rows();
-        return all.empty() ? std::string() : all.back();
-    }
-
-    // What the screen held each time it was cleared, oldest first.
-    std::vector<Rows> screensCleared;
-
-  private:
-    ScreenGrid grid_{80};
-    std::array<int, kLines> written_{};
-};
-
 // A section run as a script: the answers queued before it starts, every screen it shows kept,
-// and each pause noted with its count and the last row on view while it held the screen.
+// and each pause noted with its length and the last row on view while it held the screen.
 struct ScriptedConsole {
     ScriptedConsole() {
         sleeper.duringPause = [this] {
-            pauses.emplace_back(screen.lastRow(), sleeper.pauses.back());
+            pauses.emplace_back(screen.lastWrittenRow(), sleeper.pauses.back());
         };
     }
     ScriptedConsole(const ScriptedConsole&) = delete;
@@ -98,14 +49,15 @@ struct ScriptedConsole {
     // began on is left out.
     std::vector<Rows> screensShown() const {
         std::vector<Rows> shown;
-        if (screen.screensCleared.size() > 1) {
-            shown.assign(screen.screensCleared.begin() + 1, screen.screensCleared.end());
+        const auto& cleared = screen.writtenScreensCleared;
+        if (cleared.size() > 1) {
+            shown.assign(cleared.begin() + 1, cleared.end());
         }
-        shown.push_back(screen.rows());
+        shown.push_back(screen.writtenRows());
         return shown;
     }
 
-    WrittenScreen screen;
+    MemoryScreen screen;
     MemoryKeyboard keyboard;
     FakeSleeper sleeper;
     Console console{screen, keyboard, sleeper};

@@ -8,10 +8,10 @@ namespace testamero {
 
 // The answer that switches later questions and sentences off, compared byte for byte:
 // "none", "NONE " and "NONE." are ordinary answers.
-inline constexpr std::string_view NONE = "NONE";
+inline constexpr std::string_view kNone = "NONE";
 
 inline bool isNone(std::string_view answer) {
-    return answer == NONE;
+    return answer == kNone;
 }
 
 struct SpecificGift {

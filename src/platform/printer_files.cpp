@@ -1,0 +1,11 @@
+#include "platform/printer_files.h"
+
+#include "platform/printer_device.h"
+
+namespace testamero {
+
+std::unique_ptr<PrinterPort> DevicePrinterFiles::open(const std::string& name) {
+    return std::make_unique<PrinterDevice>(name);
+}
+
+}  // namespace testamero

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "io/printer_files.h"
+
+namespace testamero {
+
+// A file named at the print-again question becomes a printer device of its own: appended to,
+// created owner-only, never a new name under /dev/.
+class DevicePrinterFiles final : public PrinterFiles {
+  public:
+    std::unique_ptr<PrinterPort> open(const std::string& name) override;
+};
+
+}  // namespace testamero
