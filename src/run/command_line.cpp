@@ -7,6 +7,7 @@
 namespace testamero {
 namespace {
 
+constexpr std::string_view kProgramName = "testamero";
 constexpr std::string_view kHelpOption = "--help";
 constexpr std::string_view kVersionOption = "--version";
 
@@ -52,14 +53,15 @@ std::optional<CommandLineReply> answerCommandLine(std::span<const char* const> a
         return CommandLineReply{std::string(kUsage), false, kExitNormal};
     }
     if (arguments.size() == 1 && first == kVersionOption) {
-        return CommandLineReply{"testamero " TESTAMERO_VERSION "\n", false, kExitNormal};
+        return CommandLineReply{std::string(kProgramName) + " " TESTAMERO_VERSION "\n", false,
+                                kExitNormal};
     }
     // An option that is understood alone names the argument after it as the one in the way.
     const std::string_view unexpected =
         (first == kHelpOption || first == kVersionOption) ? arguments[1] : first;
-    return CommandLineReply{
-        "testamero: unexpected argument '" + std::string(unexpected) + "'\n" + std::string(kUsage),
-        true, kExitUsage};
+    return CommandLineReply{std::string(kProgramName) + ": unexpected argument '" +
+                                std::string(unexpected) + "'\n" + std::string(kUsage),
+                            true, kExitUsage};
 }
 
 }  // namespace testamero
