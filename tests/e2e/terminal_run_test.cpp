@@ -266,8 +266,8 @@ TEST_P(EndingSignal, RestoresTheTerminal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGTERM, SIGHUP, SIGSEGV),
-                         [](const auto& info) {
-                             switch (info.param) {
+                         [](const auto& instance) {
+                             switch (instance.param) {
                                  case SIGTERM:
                                      return std::string("Terminate");
                                  case SIGHUP:
@@ -390,9 +390,9 @@ TEST_P(TooSmallWindow, IsRefusedBeforeAnythingIsShown) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TooSmallWindow,
                          ::testing::Values(SmallWindow{39, 25}, SmallWindow{80, 23}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.columns) + "x" +
-                                    std::to_string(info.param.rows);
+                         [](const auto& instance) {
+                             return std::to_string(instance.param.columns) + "x" +
+                                    std::to_string(instance.param.rows);
                          });
 
 }  // namespace
