@@ -71,7 +71,8 @@ std::string checkNumberField(std::string_view line) {
     }
     // Half a unit of the seventh digit is at most 5E-07 of the number, half the spacing 2^-24.
     constexpr double kFarthest = 5e-7 + 0x1p-24;
-    if (std::fabs(static_cast<double>(again.value) - value) > kFarthest * std::fabs(value)) {
+    if (std::fabs(static_cast<double>(again.value) - static_cast<double>(value)) >
+        kFarthest * static_cast<double>(std::fabs(value))) {
         return "the display form " + shown + " reads back too far from the number";
     }
     return {};

@@ -35,7 +35,7 @@ bool picksAWholeNumber(double value) {
 
 // The width question refuses these widths already; the checks stay so that a width from
 // anywhere else stops the run before anything of the paragraph is printed.
-ParagraphWrapper::ParagraphWrapper(float width) : width_(width) {
+ParagraphWrapper::ParagraphWrapper(float width) : width_(static_cast<double>(width)) {
     if (width_ == 0) {
         throw Failure(FailureKind::DivisionByZero, kAtLineCount);
     }

@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  channelLines(kStackedWitnessBlock)},
                       BlocksCase{"Stacked32", 32, kStackedSignatureBlock, kAttestationAt32,
                                  channelLines(kStackedWitnessBlock)}),
-    [](const ::testing::TestParamInfo<BlocksCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<BlocksCase>& instance) { return instance.param.name; });
 
 }  // namespace
 }  // namespace testamero

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "",
                       "NO ",
                       {"   I DESIGNATE , EXECUTOR OF THIS WILL.", kExecutorBonded}}),
-    [](const ::testing::TestParamInfo<ExecutorsCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ExecutorsCase>& instance) { return instance.param.name; });
 
 struct GuardiansCase {
     const char* name;
@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
              "   ALTERNATIVELY, IF NEITHER OF THESE PERSONS SURVIVES LONG ENOUGH TO CARRY "
              "OUT THIS RESPONSIBILITY, I DESIGNATE , AS GUARDIAN OF MY CHILDREN.",
              kGuardianBonded}}),
-    [](const ::testing::TestParamInfo<GuardiansCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<GuardiansCase>& instance) { return instance.param.name; });
 
 TEST(GuardiansArticle, NoChildrenPrintNothing) {
     AnswerSheet answers;

@@ -118,7 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
                            "   IF THAT PERSON DIES BEFORE ME OR AT THE SAME TIME, I LEAVE MY BOOKS "
                            "TO none."}},
         tenSpecificGifts()),
-    [](const ::testing::TestParamInfo<SpecificGiftsCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<SpecificGiftsCase>& instance) {
+        return instance.param.name;
+    });
 
 TEST(SpecificGiftsArticle, FirstSlotNonePrintsNothing) {
     AnswerSheet answers = bareAnswers();
@@ -177,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
              "   I GIVE TEN DOLLARS TO MY COUSIN.",
              "   IF THAT PERSON DIES BEFORE ME OR AT THE SAME TIME, I GIVE THAT AMOUNT TO ."}},
         tenGeneralGifts()),
-    [](const ::testing::TestParamInfo<GeneralGiftsCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<GeneralGiftsCase>& instance) { return instance.param.name; });
 
 TEST(GeneralGiftsArticle, FirstSlotNonePrintsNothing) {
     AnswerSheet answers = bareAnswers();
@@ -239,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                        kThirdTierOpening +
                            "MY NIECES, TO BE APPORTIONED RESPECTIVELY AS FOLLOWS: 60 TO ANN 40 TO "
                            "SUE."}}),
-    [](const ::testing::TestParamInfo<ResiduaryCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ResiduaryCase>& instance) { return instance.param.name; });
 
 struct NumberingCase {
     const char* name;
@@ -353,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
             true,
             {" 1 . EXECUTORS:", " 2 . GUARDIANS: ", " 3. SPECIFIC GIFTS: ", " 4 . GENERAL GIFTS: ",
              " 5 . RESIDUARY ESTATE: ", " 6 . TAXES:", " 7 . EXECUTOR"}}),
-    [](const ::testing::TestParamInfo<NumberingCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<NumberingCase>& instance) { return instance.param.name; });
 
 }  // namespace
 }  // namespace testamero

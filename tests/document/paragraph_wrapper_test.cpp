@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
             kTaxes,
             {"   ALL TAXES AND GOVERNMENT FEES RELATED TO THE SETTLEMENT OF MY ESTATE ARE TO ",
              "BE PAID OUT OF THE RESIDUARY ESTATE. "}}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<LayoutCase>& instance) { return instance.param.name; });
 
 // Hand-counted paragraphs: "   I LEAVE MY WATCH TO MY BROTHER JOHN." has 39 characters with its
 // last space at 34; "   I LEAVE MY CLOCKS TO MY SON ROBERT ." has 39 with spaces at 38 and
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                    80.5f,
                    run(100, 'X'),
                    {run(40, 'X'), run(60, 'X') + " "}}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<LayoutCase>& instance) { return instance.param.name; });
 
 // Paragraphs whose short lines would once have run past a fixed number of lines.
 INSTANTIATE_TEST_SUITE_P(
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  joinedLists({{"   I LEAVE MY D"},
                                               repeatedLine(15, run(15, 'D')),
                                               {run(29, 'D') + " ", "TO MY SON ROBERT. "}})}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<LayoutCase>& instance) { return instance.param.name; });
 
 // A fixed-seed generator of word-like paragraphs: words of 0 to 45 letters, so that some leave
 // no space in a line's right half, separated by one space or now and then two.
@@ -164,7 +164,7 @@ class LayoutProperties : public ::testing::TestWithParam<float> {};
 
 TEST_P(LayoutProperties, EveryCharacterOnceInOrderAndNoLineTooLong) {
     const float width = GetParam();
-    const auto longest = static_cast<std::size_t>(std::lround(width - 1.0));
+    const auto longest = static_cast<std::size_t>(std::lround(static_cast<double>(width) - 1.0));
     const ParagraphWrapper wrapper(width);
     for (const std::string& paragraph : generatedParagraphs()) {
         const Lines lines = wrapper.layOut(paragraph);
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                   run(79, 'A') + " \r\n\r\nB \r\n"},
         PrintCase{"EightyCharacterLineAt80AndAHalf", 80.5f, run(79, 'A') + " B",
                   run(79, 'A') + " \r\n\r\nB \r\n"}),
-    [](const ::testing::TestParamInfo<PrintCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<PrintCase>& instance) { return instance.param.name; });
 
 }  // namespace
 }  // namespace testamero

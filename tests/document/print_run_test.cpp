@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeclarationCase{"EmptyNameAndAddress", answersFor(80, "", ""),
                         "   I,  OF , STATE THAT THIS IS MY LAST WILL, REVOKING ALL PREVIOUS "
                         "WILLS. \r\n"}),
-    [](const ::testing::TestParamInfo<DeclarationCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<DeclarationCase>& instance) { return instance.param.name; });
 
 TEST(PrintRun, SecondCallPrintsTheSameCopyAgainFromColumnZero) {
     const AnswerSheet answers = answersFor(80, "JOHN Q. PUBLIC");

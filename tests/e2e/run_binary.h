@@ -1,14 +1,21 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,18 +26,32 @@ struct BinaryRun {
     std::string screen;  // everything the program wrote to standard output
 };
 
-// A directory of its own for one test, removed afterwards.
+// The text as one word of a POSIX shell command, whatever characters it holds.
+inline std::string shellQuoted(std::string_view text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        if (c == '\'') {
+            quoted += "'\\''";  // ends the quoted part, adds a quote, starts the next part
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+// A directory of its own for one test, removed afterwards. Its name holds a blank and a quote,
+// so that every shell command a test builds from its paths shows that it quotes them.
 class TemporaryDirectory {
   public:
     TemporaryDirectory() {
-        std::string pattern = "/tmp/testamero-test-XXXXXX";
+        std::string pattern = "/tmp/testamero test's-XXXXXX";
         if (::mkdtemp(pattern.data()) != nullptr) {
             path_ = pattern;
         }
     }
     ~TemporaryDirectory() {
         if (!path_.empty()) {
-            const std::string command = "rm -rf '" + path_ + "'";
+            const std::string command = "rm -rf " + shellQuoted(path_);
             [[maybe_unused]] const int ignored = std::system(command.c_str());
         }
     }
@@ -44,6 +65,34 @@ class TemporaryDirectory {
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Long enough for the longest interview's pauses (about 20 s); a run still going then is hung.
+inline constexpr std::chrono::seconds kRunDeadline{60};
+
+// Waits for the child to end, for at most the bound, and gives its status as waitpid reports
+// it. A child still running then is killed, and the wait fails the test that started it.
+inline std::optional<int> waitForChild(pid_t child, std::chrono::seconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    int status = 0;
+    for (;;) {
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child) {
+            return status;
+        }
+        if (ended < 0 && errno != EINTR) {
+            ADD_FAILURE() << "waiting for the program failed: errno " << errno;
+            return std::nullopt;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            ADD_FAILURE() << "the program had not ended after " << bound.count()
+                          << " s and was killed";
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 // Runs the built program with the given bytes as standard input and standard output going to a
@@ -69,9 +118,13 @@ inline BinaryRun runBinary(
         ::_exit(127);
     }
     BinaryRun run;
-    int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-        run.exitStatus = WEXITSTATUS(status);
+    if (child < 0) {
+        ADD_FAILURE() << "fork failed: errno " << errno;
+        return run;
+    }
+    const std::optional<int> status = waitForChild(child, kRunDeadline);
+    if (status && WIFEXITED(*status)) {
+        run.exitStatus = WEXITSTATUS(*status);
     }
     run.screen = readFile(outputPath);
     return run;

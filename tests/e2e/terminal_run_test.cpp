@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -186,14 +187,29 @@ TEST(TerminalRun, KeysTypedDuringTheTitlePauseAreKeptInOrder) {
     TmuxRun run;
     ASSERT_TRUE(run.waitForScreen(kTitleScreen)) << run.describe();
     run.type("\r80\rJOHN\r");
+    // The window is read while the title is held, or on a slow machine just after: either way
+    // it shows one of the screens the keys lead through, so nothing typed is echoed on the
+    // title or shown ahead of the question it answers.
     const Rows during = run.screen();
-    if (during == kTitleScreen || during[4] == kTitleScreen[4]) {
-        // Nothing typed is echoed while the title is held.
-        EXPECT_EQ(during, kTitleScreen);
+    const Rows answered =
+        screenOf({"", "", std::string(kNamePrompt) + "JOHN", "", "", "AND COMPLETE ADDRESS ?"});
+    std::vector<Rows> onTheWay{kTitleScreen, kIntroductionScreen};
+    for (const char* widthRow : {"?", "? 8", "? 80"}) {
+        onTheWay.push_back(kWidthScreen);
+        onTheWay.back()[7] = widthRow;
     }
-    ASSERT_TRUE(run.waitForScreen(
-        screenOf({"", "", std::string(kNamePrompt) + "JOHN", "", "", "AND COMPLETE ADDRESS ?"})))
-        << run.describe();
+    onTheWay.push_back(screenOf({"", "", "YOUR FULL LEGAL NAME ?"}));
+    for (const char* name : {"J", "JO", "JOH", "JOHN"}) {
+        onTheWay.push_back(screenOf({"", "", std::string(kNamePrompt) + name}));
+    }
+    onTheWay.push_back(answered);
+    std::string shown;
+    for (const std::string& row : during) {
+        shown += "|" + row + "\n";
+    }
+    EXPECT_TRUE(std::ranges::find(onTheWay, during) != onTheWay.end()) << "right after typing:\n"
+                                                                       << shown;
+    ASSERT_TRUE(run.waitForScreen(answered)) << run.describe();
 }
 
 TEST(TerminalRun, NormalEndLeavesTheLastScreenAndTheTerminalAsItWas) {
@@ -266,8 +282,8 @@ TEST_P(EndingSignal, RestoresTheTerminal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGTERM, SIGHUP, SIGSEGV),
-                         [](const auto& info) {
-                             switch (info.param) {
+                         [](const auto& instance) {
+                             switch (instance.param) {
                                  case SIGTERM:
                                      return std::string("Terminate");
                                  case SIGHUP:
@@ -390,9 +406,9 @@ TEST_P(TooSmallWindow, IsRefusedBeforeAnythingIsShown) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TooSmallWindow,
                          ::testing::Values(SmallWindow{39, 25}, SmallWindow{80, 23}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.columns) + "x" +
-                                    std::to_string(info.param.rows);
+                         [](const auto& instance) {
+                             return std::to_string(instance.param.columns) + "x" +
+                                    std::to_string(instance.param.rows);
                          });
 
 }  // namespace

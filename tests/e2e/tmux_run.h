@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,15 +22,29 @@
 
 namespace testamero::testing {
 
-// What a shell command writes to its standard output.
+// Far longer than any tmux or stty command takes; one still running then is stuck.
+inline constexpr int kCommandSeconds = 30;
+
+// What a shell command writes to its standard output. A command that has not ended within the
+// bound is stopped and fails the test.
 inline std::string outputOf(const std::string& command) {
+    const std::string bounded =
+        "timeout -k 5 " + std::to_string(kCommandSeconds) + " sh -c " + shellQuoted(command);
     std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    if (FILE* pipe = ::popen(bounded.c_str(), "r")) {
         char buffer[4096];
         for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
             output.append(buffer, got);
         }
-        ::pclose(pipe);
+        const int status = ::pclose(pipe);
+        // timeout's own statuses when it stopped the command, and after it had to kill it.
+        if (status != -1 && WIFEXITED(status) &&
+            (WEXITSTATUS(status) == 124 || WEXITSTATUS(status) == 137)) {
+            ADD_FAILURE() << "`" << command << "` had not ended after " << kCommandSeconds
+                          << " s and was stopped";
+        }
+    } else {
+        ADD_FAILURE() << "could not start `" << command << "`";
     }
     return output;
 }
@@ -58,19 +73,24 @@ class TmuxRun {
         static int runs = 0;
         server_ = "testamero-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++runs);
         const std::string script = directory_.file("run.sh");
-        std::ofstream(script) << "stty -g > " << file("before") << "\n"
-                              << "TESTAMERO_PRINTER=" << printer_ << " "
-                              << (launch == Launch::AsForegroundJob ? FOREGROUND_JOB : "")
-                              << " sh -c 'echo $$ > " << file("pid") << "; exec "
-                              << TESTAMERO_BINARY << "' 2> " << file("errors") << "\n"
+        const std::string starter =
+            launch == Launch::AsForegroundJob ? shellQuoted(FOREGROUND_JOB) + " " : "";
+        // The shell notes its own id, then becomes the program.
+        const std::string program =
+            "echo $$ > " + quotedFile("pid") + "; exec " + shellQuoted(TESTAMERO_BINARY);
+        std::ofstream(script) << "stty -g > " << quotedFile("before") << "\n"
+                              << "TESTAMERO_PRINTER=" << shellQuoted(printer_) << " " << starter
+                              << "sh -c " << shellQuoted(program) << " 2> " << quotedFile("errors")
+                              << "\n"
                               << "status=$?\n"
-                              << "stty -g > " << file("after") << "\n"
-                              << "echo $status > " << file("status.new") << "\n"
-                              << "mv " << file("status.new") << " " << file("status") << "\n"
-                              << "printf '" << kPrompt << "'\n"
+                              << "stty -g > " << quotedFile("after") << "\n"
+                              << "echo $status > " << quotedFile("status.new") << "\n"
+                              << "mv " << quotedFile("status.new") << " " << quotedFile("status")
+                              << "\n"
+                              << "printf " << shellQuoted(kPrompt) << "\n"
                               << "exec sleep 3600\n";
         tmux("-f /dev/null new-session -d -s run -x " + std::to_string(columns) + " -y " +
-             std::to_string(rows) + " 'sh " + script + "'");
+             std::to_string(rows) + " " + shellQuoted("sh " + shellQuoted(script)));
     }
     ~TmuxRun() { tmux("kill-server"); }
     TmuxRun(const TmuxRun&) = delete;
@@ -140,7 +160,7 @@ class TmuxRun {
 
     // A tmux format about the pane, such as #{cursor_x}.
     std::string display(std::string_view format) const {
-        std::string value = tmux("display-message -p -t run '" + std::string(format) + "'");
+        std::string value = tmux("display-message -p -t run " + shellQuoted(format));
         while (!value.empty() && value.back() == '\n') {
             value.pop_back();
         }
@@ -163,13 +183,16 @@ class TmuxRun {
     std::string settingsBefore() const { return readFile(file("before")); }
     std::string settingsAfter() const { return readFile(file("after")); }
     // The settings of the pane's terminal now, in the form of settingsBefore.
-    std::string settingsNow() const { return outputOf("stty -g -F " + display("#{pane_tty}")); }
+    std::string settingsNow() const {
+        return outputOf("stty -g -F " + shellQuoted(display("#{pane_tty}")));
+    }
     std::string errors() const { return readFile(file("errors")); }
     // Everything sent to the printer.
     std::string printed() const { return readFile(printer_); }
 
   private:
     std::string file(const std::string& name) const { return directory_.file(name); }
+    std::string quotedFile(const std::string& name) const { return shellQuoted(file(name)); }
 
     bool waitForFile(const std::string& name) const {
         const auto deadline = std::chrono::steady_clock::now() + kDeadline;
@@ -184,7 +207,8 @@ class TmuxRun {
     }
 
     std::string tmux(const std::string& arguments) const {
-        return outputOf("env -u TMUX tmux -L " + server_ + " " + arguments);
+        return outputOf("env -u TMUX " + shellQuoted(TESTAMERO_TMUX) + " -L " + server_ + " " +
+                        arguments);
     }
 
     TemporaryDirectory directory_;

@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "AB",
                  "AB",
                  1}),
-    [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<EditCase>& instance) { return instance.param.name; });
 
 TEST(LineEditorLimit, TheTwoHundredFiftySixthCharacterOnlyWarns) {
     const std::string full(255, 'a');

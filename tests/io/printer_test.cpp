@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   repeated(80, '\xe9') + kLineEnd},
                       ChannelCase{"EmptyLine", {line("")}, kLineEnd},
                       ChannelCase{"NegativeFraction", {number(-0.5f)}, "-.5 "}),
-    [](const ::testing::TestParamInfo<ChannelCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ChannelCase>& instance) { return instance.param.name; });
 
 // The port gets each item as one run, with the line ends the channel added to it, so a printer
 // file is written once a line rather than once a byte.

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"ErrorAlone", 0xD0, PrinterAnswer::Fault},
                       StatusCase{"PaperOutAloneIsNoFailure", 0xF8, PrinterAnswer::Accepted},
                       StatusCase{"OfflineWithoutErrorIsNoFailure", 0xC8, PrinterAnswer::Accepted}),
-    [](const ::testing::TestParamInfo<StatusCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<StatusCase>& instance) { return instance.param.name; });
 
 TEST(PrinterFile, IsCreatedOwnerOnlyAndAppendedToOnEveryOpening) {
     TemporaryFolder folder;
@@ -178,9 +178,9 @@ TEST_P(PrinterAbsent, FirstOperationIsDeviceUnavailable) {
 INSTANTIATE_TEST_SUITE_P(Table, PrinterAbsent,
                          ::testing::Values("missing folder", "missing device node", "folder",
                                            "pipe with no reader"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
+                         [](const ::testing::TestParamInfo<const char*>& instance) {
                              std::string name;
-                             for (const char* c = info.param; *c != '\0'; ++c) {
+                             for (const char* c = instance.param; *c != '\0'; ++c) {
                                  if (*c != ' ') {
                                      name += *c;
                                  }

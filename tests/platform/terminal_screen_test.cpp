@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{"NarrowScreenIn60Columns", {24, 60}, {WrapStyle::Pending, false}},
                       WindowCase{
                           "NarrowScreenIn40Columns", {25, 40}, {WrapStyle::Immediate, true}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(TerminalScreen, WindowSizeChoosesTheScreenWidth) {
     struct Case {

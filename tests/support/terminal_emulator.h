@@ -30,7 +30,8 @@ class TerminalEmulator {
     // What a reset or a change of size leaves: a blank window, the whole screen scrolling,
     // autowrap on.
     void reset() {
-        cells_.assign(static_cast<std::size_t>(rows_), std::string(columns_, ' '));
+        cells_.assign(static_cast<std::size_t>(rows_),
+                      std::string(static_cast<std::size_t>(columns_), ' '));
         top_ = 1;
         bottom_ = rows_;
         autowrap = true;
@@ -144,7 +145,8 @@ class TerminalEmulator {
             for (int at = top_; at < bottom_; ++at) {
                 cells_[static_cast<std::size_t>(at - 1)] = cells_[static_cast<std::size_t>(at)];
             }
-            cells_[static_cast<std::size_t>(bottom_ - 1)].assign(columns_, ' ');
+            cells_[static_cast<std::size_t>(bottom_ - 1)].assign(static_cast<std::size_t>(columns_),
+                                                                 ' ');
         } else if (line < rows_) {
             ++line;
         }
@@ -208,7 +210,7 @@ class TerminalEmulator {
             case 'J':
                 if (values[0] == 2) {
                     for (auto& text : cells_) {
-                        text.assign(columns_, ' ');
+                        text.assign(static_cast<std::size_t>(columns_), ' ');
                     }
                     return;
                 }
