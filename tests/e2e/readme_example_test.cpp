@@ -40,7 +40,7 @@ TEST(ReadmeExample, PipedSampleAnswersPrintTheWillIntoWillTxt) {
     std::filesystem::create_directory_symlink(std::string(TESTAMERO_SOURCE_DIR) + "/examples",
                                               checkout.file("examples"));
 
-    const std::string shell = "cd '" + checkout.path() + "' && " + command;
+    const std::string shell = "cd " + testing::shellQuoted(checkout.path()) + " && " + command;
     const int status = std::system(shell.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << command;
     EXPECT_EQ(WEXITSTATUS(status), 0) << command;
