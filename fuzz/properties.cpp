@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 
 #include "document/paragraph_wrapper.h"
@@ -64,8 +65,17 @@ std::string checkNumberField(std::string_view line) {
     if (value != 0 && std::fabs(value) < FLT_MIN) {
         return "a number too small to hold was not read as zero";
     }
+    if (std::fabs(value) > kLargestNumber) {
+        return "a number larger than the largest was accepted";
+    }
     const std::string shown = numericDisplayForm(value);
     const NumberField again = readNumberField(shown);
+    // Seven digits round the numbers nearest the largest up past it: 1.7014117E+38 shows as
+    // 1.701412E+38, which is too large when typed.
+    if (again.verdict == NumberFieldVerdict::Overflow &&
+        std::strtod(shown.c_str(), nullptr) > static_cast<double>(kLargestNumber)) {
+        return {};
+    }
     if (again.verdict != NumberFieldVerdict::Accepted) {
         return "the display form " + shown + " is refused when typed";
     }
