@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include "e2e/tmux_run.h"
@@ -7,6 +8,7 @@
 namespace testamero {
 namespace {
 
+using testing::expectTerminalRestored;
 using testing::Rows;
 using testing::TmuxRun;
 
@@ -51,6 +53,37 @@ TEST(RobustKeys, EscapeTypedAheadErasesAndKeepsTheKeysAfterIt) {
                rowIs(rows, 6, "AND COMPLETE ADDRESS ?");
     })) << run.describe();
 }
+
+struct SignalCase {
+    const char* name;
+    int number;
+};
+
+class SignalThatEnds : public ::testing::TestWithParam<SignalCase> {};
+
+// Signals whose default action ends a program, beyond the usual SIGTERM and SIGHUP: each gives
+// the terminal back before the program ends as the signal ends it.
+TEST_P(SignalThatEnds, GivesTheTerminalBack) {
+    TmuxRun run;
+    goToTheNameQuestion(run);
+    run.type("JOH");
+    ASSERT_TRUE(run.waitForRow(kNameRow, kNamePrompt + "JOH")) << run.describe();
+    ASSERT_NE(run.settingsNow(), run.settingsBefore());
+    ASSERT_EQ(::kill(run.programId(), GetParam().number), 0);
+    EXPECT_EQ(run.waitForExit(), 128 + GetParam().number) << run.describe();
+    ASSERT_TRUE(run.waitForRow(5, std::string(TmuxRun::kPrompt))) << run.describe();
+    expectTerminalRestored(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalThatEnds,
+    ::testing::Values(SignalCase{"User1", SIGUSR1}, SignalCase{"User2", SIGUSR2},
+                      SignalCase{"Alarm", SIGALRM}, SignalCase{"VirtualAlarm", SIGVTALRM},
+                      SignalCase{"Profiling", SIGPROF}, SignalCase{"InputOutput", SIGIO},
+                      SignalCase{"Power", SIGPWR}, SignalCase{"StackFault", SIGSTKFLT},
+                      SignalCase{"Quit", SIGQUIT}, SignalCase{"RealTimeMinPlus3", SIGRTMIN + 3},
+                      SignalCase{"RealTimeMax", SIGRTMAX}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace testamero
