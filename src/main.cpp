@@ -6,6 +6,7 @@
 #include "io/failure.h"
 #include "io/printer.h"
 #include "platform/break_signal.h"
+#include "platform/descriptor_io.h"
 #include "platform/plain_stream.h"
 #include "platform/printer_device.h"
 #include "platform/system_sleeper.h"
@@ -36,6 +37,9 @@ int runOnPlainStreams(Sleeper& sleeper, Printer& printer) {
 }  // namespace
 
 int main() {
+    if (!openStandardDescriptors()) {
+        return kExitFailure;
+    }
     installBreakSignal();
     // The printer is looked for and initialised at start, before the first screen.
     PrinterDevice printerDevice(printerPathFrom(std::getenv(kPrinterSetting)));

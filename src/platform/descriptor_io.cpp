@@ -1,5 +1,6 @@
 #include "platform/descriptor_io.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -8,6 +9,29 @@
 #include "platform/break_signal.h"
 
 namespace testamero {
+
+bool openStandardDescriptors() {
+    for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(standard, F_GETFD) >= 0) {
+            continue;
+        }
+        if (errno != EBADF) {
+            return false;
+        }
+        // The lowest free number is the one that is closed, since those below it are open.
+        int opened;
+        do {
+            opened = ::open("/dev/null", O_RDWR);
+        } while (opened < 0 && errno == EINTR);
+        if (opened != standard) {
+            if (opened >= 0) {
+                ::close(opened);
+            }
+            return false;
+        }
+    }
+    return true;
+}
 
 bool writeAll(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {

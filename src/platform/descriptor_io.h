@@ -5,6 +5,12 @@
 
 namespace testamero {
 
+// Opens /dev/null on each of standard input, output and errors that is not open, so that no
+// descriptor the program opens later (its wake-up pipes, the printer) takes their place: closed
+// input is then the end of input, and closed output is written to nowhere. False when one of
+// them cannot be opened.
+bool openStandardDescriptors();
+
 // Writes every byte, going on after interruptions and short writes. False when the descriptor
 // refuses (a closed reader, a full disk); errno then tells why.
 bool writeAll(int descriptor, std::string_view bytes);

@@ -1,7 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "e2e/tmux_run.h"
 
@@ -52,6 +58,46 @@ TEST(RobustKeys, EscapeTypedAheadErasesAndKeepsTheKeysAfterIt) {
         return rowIs(rows, kNameRow, kNamePrompt + "MY WIFE") &&
                rowIs(rows, 6, "AND COMPLETE ADDRESS ?");
     })) << run.describe();
+}
+
+// Waits for the child's end, as long as a whole interview's pauses take at most; a child that
+// is still there then is killed and gives nothing.
+std::optional<int> exitStatusOf(pid_t child) {
+    const auto deadline = std::chrono::steady_clock::now() + TmuxRun::kDeadline;
+    int status = 0;
+    for (;;) {
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child) {
+            return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
+        }
+        if (ended < 0 || std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// Started as `testamero <&-`, the program must not read its keys from a descriptor of its own
+// that took the place of standard input.
+TEST(RobustStreams, ClosedStandardInputIsTheEndOfInput) {
+    testing::TemporaryDirectory directory;
+    const std::string screenPath = directory.file("screen.txt");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out = ::open(screenPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, STDOUT_FILENO);
+        ::close(out);
+        ::close(STDIN_FILENO);
+        ::setenv("TESTAMERO_PRINTER", directory.file("will.txt").c_str(), 1);
+        ::execl(TESTAMERO_BINARY, TESTAMERO_BINARY, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(exitStatusOf(child), 1);
+    EXPECT_TRUE(testing::readFile(screenPath).ends_with("?\n*End of input*\n"))
+        << testing::readFile(screenPath);
 }
 
 struct SignalCase {
