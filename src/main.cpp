@@ -27,9 +27,9 @@ int runOnTerminal(Sleeper& sleeper, Printer& printer) {
     return runProgram(console, printer);
 }
 
-int runOnPlainStreams(Sleeper& sleeper, Printer& printer) {
-    PlainScreen screen(STDOUT_FILENO);
-    PlainKeyboard keyboard(STDIN_FILENO);
+int runOnPlainStreams(Sleeper& sleeper, Printer& printer, TypedKeysEcho echo) {
+    PlainScreen screen(STDOUT_FILENO, echo);
+    PlainKeyboard keyboard(STDIN_FILENO, &screen);
     Console console(screen, keyboard, sleeper);
     return runProgram(console, printer);
 }
@@ -46,7 +46,11 @@ int main() {
     Printer printer(printerDevice);
     SystemSleeper sleeper;
     if (bothAreTerminals(STDIN_FILENO, STDOUT_FILENO)) {
+        // A terminal that takes no escape sequences gets plain rows, and echoes the keys itself.
+        if (isDumbTerminal(std::getenv("TERM"))) {
+            return runOnPlainStreams(sleeper, printer, TypedKeysEcho::ByTerminal);
+        }
         return runOnTerminal(sleeper, printer);
     }
-    return runOnPlainStreams(sleeper, printer);
+    return runOnPlainStreams(sleeper, printer, TypedKeysEcho::ByScreen);
 }

@@ -47,6 +47,16 @@ bool writeAll(int descriptor, std::string_view bytes) {
     return true;
 }
 
+bool readable(int descriptor) {
+    pollfd wait{descriptor, POLLIN, 0};
+    int ready;
+    do {
+        ready = ::poll(&wait, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    // A poll that fails says nothing; the read that follows finds out.
+    return ready != 0;
+}
+
 long readSome(int descriptor, char* buffer, std::size_t capacity) {
     for (;;) {
         if (breakSignalled()) {

@@ -15,6 +15,9 @@ bool openStandardDescriptors();
 // refuses (a closed reader, a full disk); errno then tells why.
 bool writeAll(int descriptor, std::string_view bytes);
 
+// True when a read would not wait: bytes are there, or the stream has ended or failed.
+bool readable(int descriptor);
+
 // Reads what is there, at most capacity bytes, waiting for the first one. Gives the count,
 // 0 at the end of the stream, -1 when the break signal came first or the read failed.
 long readSome(int descriptor, char* buffer, std::size_t capacity);
