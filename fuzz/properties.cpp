@@ -74,7 +74,7 @@ std::string checkNumberField(std::string_view line) {
     // Seven digits round the numbers nearest the largest up past it: 1.7014117E+38 shows as
     // 1.701412E+38, which is too large when typed.
     if (again.verdict == NumberFieldVerdict::Overflow &&
-        std::strtod(shown.c_str(), nullptr) > static_cast<double>(kLargestNumber)) {
+        std::fabs(std::strtod(shown.c_str(), nullptr)) > static_cast<double>(kLargestNumber)) {
         return {};
     }
     if (again.verdict != NumberFieldVerdict::Accepted) {

@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"Power", SIGPWR}, SignalCase{"StackFault", SIGSTKFLT},
                       SignalCase{"Quit", SIGQUIT}, SignalCase{"RealTimeMinPlus3", SIGRTMIN + 3},
                       SignalCase{"RealTimeMax", SIGRTMAX}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& signalCase) { return std::string(signalCase.param.name); });
 
 }  // namespace
 }  // namespace testamero
