@@ -132,6 +132,7 @@ void PlainScreen::showUpToCursor() {
         grid_.row(cursorLine_).substr(0, static_cast<std::size_t>(cursorColumn_ - 1));
     if (echoing_) {
         // Waiting again within the same typed line: the terminal shows what came meanwhile.
+        partialLine_ = cursorLine_;
         partial_ = shown;
     } else {
         if (partialLine_ != cursorLine_) {

@@ -148,11 +148,10 @@ class DrivenRun {
     bool waitForEnding(const std::string& ending) {
         const auto deadline = std::chrono::steady_clock::now() + TmuxRun::kDeadline;
         while (!written_.ends_with(ending)) {
-            if (std::chrono::steady_clock::now() > deadline || !readMore(20)) {
-                if (std::chrono::steady_clock::now() > deadline) {
-                    return false;
-                }
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
             }
+            readMore(20);
         }
         return true;
     }
