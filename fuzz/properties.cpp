@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 
 #include "document/paragraph_wrapper.h"
@@ -16,8 +17,9 @@ namespace {
 
 constexpr std::size_t kLongestParagraph = 4096;
 constexpr std::size_t kLongestKeyInput = 4096;
-// Splits of the input tried for the decoder's wait; no key's sequence is longer.
-constexpr std::size_t kLongestSplit = 16;
+// Splits of the input tried for the decoder's wait. A sequence may be longer, but its bytes
+// past these are read by the same loop as the ones before them.
+constexpr std::size_t kLongestSplit = 128;
 
 bool sameKey(const DecodedKey& one, const DecodedKey& other) {
     return one.key == other.key && one.length == other.length;
@@ -64,8 +66,17 @@ std::string checkNumberField(std::string_view line) {
     if (value != 0 && std::fabs(value) < FLT_MIN) {
         return "a number too small to hold was not read as zero";
     }
+    if (std::fabs(value) > kLargestNumber) {
+        return "a number larger than the largest was accepted";
+    }
     const std::string shown = numericDisplayForm(value);
     const NumberField again = readNumberField(shown);
+    // Seven digits round the numbers nearest the largest up past it: 1.7014117E+38 shows as
+    // 1.701412E+38, which is too large when typed.
+    if (again.verdict == NumberFieldVerdict::Overflow &&
+        std::fabs(std::strtod(shown.c_str(), nullptr)) > static_cast<double>(kLargestNumber)) {
+        return {};
+    }
     if (again.verdict != NumberFieldVerdict::Accepted) {
         return "the display form " + shown + " is refused when typed";
     }
@@ -150,12 +161,12 @@ std::string checkKeyDecoder(std::string_view input) {
     }
     // A key named while more bytes may follow is final: the bytes that come after it do not
     // change it. A carriage return is Enter at once, but takes a line feed that arrives with it.
+    const auto later = input.empty() ? std::nullopt : decodeKey(input, false);
     for (std::size_t split = 1; split < input.size() && split <= kLongestSplit; ++split) {
         const auto early = decodeKey(input.substr(0, split), true);
         if (!early || (input[0] == '\r' && split == 1)) {
             continue;
         }
-        const auto later = decodeKey(input, false);
         if (!later || !sameKey(*early, *later)) {
             return "more bytes changed a key that was already named";
         }

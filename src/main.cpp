@@ -30,9 +30,10 @@ int runOnTerminal(Sleeper& sleeper, Printer& printer, PrinterFiles& files) {
     return runProgram(console, printer, files);
 }
 
-int runOnPlainStreams(Sleeper& sleeper, Printer& printer, PrinterFiles& files) {
-    PlainScreen screen(STDOUT_FILENO);
-    PlainKeyboard keyboard(STDIN_FILENO);
+int runOnPlainStreams(Sleeper& sleeper, Printer& printer, PrinterFiles& files,
+                      TypedKeysEcho echo) {
+    PlainScreen screen(STDOUT_FILENO, echo);
+    PlainKeyboard keyboard(STDIN_FILENO, &screen);
     Console console(screen, keyboard, sleeper);
     return runProgram(console, printer, files);
 }
@@ -40,6 +41,9 @@ int runOnPlainStreams(Sleeper& sleeper, Printer& printer, PrinterFiles& files) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (!openStandardDescriptors()) {
+        return kExitFailure;
+    }
     // --help, --version and a wrong argument are answered before the terminal or the printer
     // is touched.
     if (const auto reply = answerCommandLine({argv, static_cast<std::size_t>(argc)})) {
@@ -53,7 +57,11 @@ int main(int argc, char* argv[]) {
     DevicePrinterFiles files;
     SystemSleeper sleeper;
     if (bothAreTerminals(STDIN_FILENO, STDOUT_FILENO)) {
+        // A terminal that takes no escape sequences gets plain rows, and echoes the keys itself.
+        if (isDumbTerminal(std::getenv("TERM"))) {
+            return runOnPlainStreams(sleeper, printer, files, TypedKeysEcho::ByTerminal);
+        }
         return runOnTerminal(sleeper, printer, files);
     }
-    return runOnPlainStreams(sleeper, printer, files);
+    return runOnPlainStreams(sleeper, printer, files, TypedKeysEcho::ByScreen);
 }

@@ -141,7 +141,7 @@ NumberField readDecimalField(FieldCursor& cursor) {
         return field;
     }
     const float value = std::strtof(number.c_str(), nullptr);
-    if (std::isinf(value)) {
+    if (!(std::fabs(value) <= kLargestNumber)) {
         return {NumberFieldVerdict::Overflow, 0};
     }
     // Too small to hold at full precision reads as zero; zero never shows a minus sign.

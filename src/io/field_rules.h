@@ -13,6 +13,12 @@ namespace testamero {
 // one runs to the first comma and loses its trailing spaces. Empty when refused.
 std::optional<std::string> readTextField(std::string_view line);
 
+// The largest magnitude of the number type, 2^127 x (1 - 2^-24), about 1.7014117E+38. A typed
+// number is rounded to the nearest value the type can hold, so every magnitude below the point
+// halfway to 2^127 (about 1.70141178E+38) reads as at most this and is taken; from there up it
+// is an overflow.
+inline constexpr float kLargestNumber = 0x1.fffffep126f;
+
 enum class NumberFieldVerdict { Accepted, Refused, Overflow };
 
 struct NumberField {

@@ -1,5 +1,7 @@
 #include "io/line_editor.h"
 
+#include <algorithm>
+
 #include "io/failure.h"
 
 namespace testamero {
@@ -122,11 +124,11 @@ void LineEditor::moveCursorTo(std::size_t index) {
     writer_.moveTo(place.line, place.column);
 }
 
-bool LineEditor::typeCharacter(char character) {
+void LineEditor::typeCharacter(char character) {
     const bool lengthens = insert_ || cursor_ == text_.size();
     if (lengthens && text_.size() == kMaxLength) {
         writer_.warn();
-        return false;
+        return;
     }
     if (insert_) {
         text_.insert(cursor_, 1, character);
@@ -140,13 +142,19 @@ bool LineEditor::typeCharacter(char character) {
         drawChar(cursor_);
     }
     moveCursorTo(cursor_ + 1);
-    return true;
 }
 
-// Blanks up to the next tab stop of the screen, typed one by one like spaces.
+// Blanks up to the next tab stop of the screen, typed one by one like spaces. A Tab is one
+// key: when its blanks do not all fit in the longest answer, none is typed.
 void LineEditor::typeTab() {
-    const int blanks = kTabStop - (writer_.column() - 1) % kTabStop;
-    for (int typed = 0; typed < blanks && typeCharacter(' '); ++typed) {
+    const auto blanks = static_cast<std::size_t>(kTabStop - (writer_.column() - 1) % kTabStop);
+    const std::size_t overwritten = insert_ ? 0 : std::min(blanks, text_.size() - cursor_);
+    if (text_.size() + blanks - overwritten > kMaxLength) {
+        writer_.warn();
+        return;
+    }
+    for (std::size_t typed = 0; typed < blanks; ++typed) {
+        typeCharacter(' ');
     }
 }
 

@@ -37,7 +37,7 @@ class LineEditor {
     void redrawFrom(std::size_t index, std::size_t freedCells);
     void moveCursorTo(std::size_t index);
 
-    bool typeCharacter(char character);
+    void typeCharacter(char character);
     void typeTab();
     void deleteAt(std::size_t index);
     void eraseFrom(std::size_t index);

@@ -1,42 +1,32 @@
 #include "platform/break_signal.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
+
+#include "platform/wake_pipe.h"
 
 namespace testamero {
 
 namespace {
 
 volatile std::sig_atomic_t breakFlag = 0;
-int wakePipe[2] = {-1, -1};
+WakePipe breakWake;
 
 void onInterrupt(int) {
-    const int savedErrno = errno;
     breakFlag = 1;
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(wakePipe[1], &byte, 1);
-    errno = savedErrno;
+    breakWake.wake();
 }
 
 }  // namespace
 
 void installBreakSignal() {
-    if (wakePipe[0] < 0 && ::pipe(wakePipe) == 0) {
-        for (const int descriptor : wakePipe) {
-            ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
-            ::fcntl(descriptor, F_SETFD, FD_CLOEXEC);
-        }
-    }
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a read blocked at a question returns, and the break is acted on.
-    action.sa_flags = 0;
-    ::sigaction(SIGINT, &action, nullptr);
+    // Without the pipe the break still interrupts a wait; the pipe only closes the gap between
+    // looking at the flag and starting to wait.
+    breakWake.open();
+    // No SA_RESTART: a read blocked at a question returns, and the break is acted on. Refused,
+    // Ctrl-C keeps its usual effect of ending the program at once.
+    catchSignal(SIGINT, onInterrupt, 0);
 }
 
 bool breakSignalled() {
@@ -44,7 +34,7 @@ bool breakSignalled() {
 }
 
 int breakWakeDescriptor() {
-    return wakePipe[0];
+    return breakWake.descriptor();
 }
 
 }  // namespace testamero

@@ -1,5 +1,6 @@
 #include "platform/descriptor_io.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -8,6 +9,29 @@
 #include "platform/break_signal.h"
 
 namespace testamero {
+
+bool openStandardDescriptors() {
+    for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(standard, F_GETFD) >= 0) {
+            continue;
+        }
+        if (errno != EBADF) {
+            return false;
+        }
+        // The lowest free number is the one that is closed, since those below it are open.
+        int opened;
+        do {
+            opened = ::open("/dev/null", O_RDWR);
+        } while (opened < 0 && errno == EINTR);
+        if (opened != standard) {
+            if (opened >= 0) {
+                ::close(opened);
+            }
+            return false;
+        }
+    }
+    return true;
+}
 
 bool writeAll(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -21,6 +45,16 @@ bool writeAll(int descriptor, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+bool readable(int descriptor) {
+    pollfd wait{descriptor, POLLIN, 0};
+    int ready;
+    do {
+        ready = ::poll(&wait, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    // A poll that fails says nothing; the read that follows finds out.
+    return ready != 0;
 }
 
 long readSome(int descriptor, char* buffer, std::size_t capacity) {

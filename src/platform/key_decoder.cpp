@@ -7,8 +7,6 @@ namespace testamero {
 namespace {
 
 constexpr char kEscape = '\x1b';
-// No key sends more; a longer run of parameter bytes is cut off here as one unknown key.
-constexpr std::size_t kLongestSequence = 16;
 
 unsigned char byteAt(std::string_view bytes, std::size_t index) {
     return static_cast<unsigned char>(bytes[index]);
@@ -23,9 +21,26 @@ bool isParameter(unsigned char byte) {
     return byte >= 0x30 && byte <= 0x3f;
 }
 
-// Any printable byte ends a sequence: rxvt ends some with ^ or $ rather than with a letter.
+// rxvt ends its Shift keys with $, which would otherwise be an intermediate byte.
+constexpr unsigned char kRxvtShiftFinal = '$';
+
+bool isIntermediate(unsigned char byte) {
+    return byte >= 0x20 && byte <= 0x2f && byte != kRxvtShiftFinal;
+}
+
 bool isFinal(unsigned char byte) {
-    return byte >= 0x20 && byte <= 0x7e;
+    return (byte >= 0x40 && byte <= 0x7e) || byte == kRxvtShiftFinal;
+}
+
+// The bytes that follow Escape at the start of the table's sequences ([ and O). Only these
+// keep an Escape waiting for the rest of a key.
+constexpr bool introducesSequence(char byte) {
+    for (const KeySequence& known : kKeySequences) {
+        if (known.bytes.size() > 1 && known.bytes[0] == kEscape && known.bytes[1] == byte) {
+            return true;
+        }
+    }
+    return false;
 }
 
 KeyName nameOf(std::string_view sequence) {
@@ -41,19 +56,20 @@ DecodedKey unknown(std::size_t length) {
     return {Key::named(KeyName::Unknown), length};
 }
 
-// ESC [ or ESC O, then parameters, then one final byte. The Linux console's F1 to F5 put a
-// second [ before the final letter.
+// Escape and an introducer, then parameter bytes, then intermediate bytes, then one final byte;
+// however many there are, the whole sequence is one key. The Linux console's F1 to F5 put a
+// second [ before the final letter. A sequence that never ends is ended by the keyboard's wait.
 std::optional<DecodedKey> decodeSequence(std::string_view bytes, bool moreMayFollow) {
     std::size_t at = 2;
     if (bytes[1] == '[' && bytes.size() > 2 && bytes[2] == '[') {
         at = 3;
     } else {
-        while (at < bytes.size() && at < kLongestSequence && isParameter(byteAt(bytes, at))) {
+        while (at < bytes.size() && isParameter(byteAt(bytes, at))) {
             ++at;
         }
-    }
-    if (at == kLongestSequence) {
-        return unknown(at);
+        while (at < bytes.size() && isIntermediate(byteAt(bytes, at))) {
+            ++at;
+        }
     }
     if (at == bytes.size()) {
         if (moreMayFollow) {
@@ -61,8 +77,8 @@ std::optional<DecodedKey> decodeSequence(std::string_view bytes, bool moreMayFol
         }
         return unknown(at);
     }
-    // A control byte cannot be part of a key's sequence: the sequence was cut short, and the
-    // byte (a Ctrl-C, say) is a key of its own.
+    // Anything else cannot be part of a key's sequence: the sequence was cut short, and the
+    // byte (a Ctrl-C, a letter typed next) is a key of its own.
     if (!isFinal(byteAt(bytes, at))) {
         return unknown(at);
     }
@@ -79,31 +95,11 @@ std::optional<DecodedKey> decodeEscape(std::string_view bytes, bool moreMayFollo
         }
         return DecodedKey{Key::named(KeyName::Escape), 1};
     }
-    const unsigned char second = byteAt(bytes, 1);
-    if (second == '[' || second == 'O') {
+    if (introducesSequence(bytes[1])) {
         return decodeSequence(bytes, moreMayFollow);
     }
-    if (second == static_cast<unsigned char>(kEscape)) {
-        // Alt with a key that sends a sequence of its own (rxvt's Alt-Left) is one key with no
-        // role; two Escapes in a row are two Escapes. A third Escape settles it at once, so a
-        // long run of them is never followed down byte by byte.
-        if (bytes.size() > 2 && bytes[2] == kEscape) {
-            return DecodedKey{Key::named(KeyName::Escape), 1};
-        }
-        const auto rest = decodeEscape(bytes.substr(1), moreMayFollow);
-        if (!rest) {
-            return std::nullopt;
-        }
-        if (rest->length > 1) {
-            return unknown(1 + rest->length);
-        }
-        return DecodedKey{Key::named(KeyName::Escape), 1};
-    }
-    // Alt with a character key, or with Backspace.
-    if (isFinal(second) || second == 0x7f) {
-        return unknown(2);
-    }
-    // Escape followed by a control key or a character of a multi-byte encoding: two keys.
+    // Escape typed ahead of a letter, another Escape or a control key: Escape, then that key.
+    // (Alt with a letter sends the same bytes, and is read the same way.)
     return DecodedKey{Key::named(KeyName::Escape), 1};
 }
 

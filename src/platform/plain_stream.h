@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "io/keyboard.h"
 #include "io/screen.h"
@@ -9,12 +11,23 @@
 
 namespace testamero {
 
-// The screen when standard output is not a terminal: each row is written as a plain text line,
-// trailing blanks dropped, once the cursor has left it or the screen is cleared or scrolled
-// past it. No escape sequences, so `testamero < answers.txt > screen.txt` gives a transcript.
+// Who shows the keys typed at a question on the plain screen's stream.
+enum class TypedKeysEcho {
+    // The screen writes the answer with its row: a file, a pipe, a terminal that is not ours.
+    ByScreen,
+    // A terminal in its own line mode shows each key as it is typed, and the line end of Enter.
+    ByTerminal,
+};
+
+// The screen as plain text lines: when standard output is not a terminal, or a terminal that
+// takes no cursor movements (TERM=dumb). Each row is written, trailing blanks dropped, once the
+// cursor has left it or the screen is cleared or scrolled past it. No escape sequences, so
+// `testamero < answers.txt > screen.txt` gives a transcript. When the keyboard is about to wait
+// for a key, the row the cursor is on is written as far as the cursor, so that whoever reads
+// the stream sees the question; the rest of that row follows once it is complete.
 class PlainScreen final : public Screen {
   public:
-    explicit PlainScreen(int descriptor);
+    explicit PlainScreen(int descriptor, TypedKeysEcho echo = TypedKeysEcho::ByScreen);
 
     int columns() const override;
     void clear() override;
@@ -24,28 +37,54 @@ class PlainScreen final : public Screen {
     void warn() override;
     void flush() override;
 
+    // Called by the keyboard before it waits for a key that has not been typed yet.
+    void showUpToCursor();
+    // Called by the keyboard as it hands over the key that ends a typed line: Enter, whose line
+    // end the terminal has shown when it echoes, or the end of input or the break, which it
+    // has not.
+    void typedLineEnded(bool lineEndShown);
+
   private:
     void emitRowsBefore(int line);
+    void emitRow(int line);
+    void continueLineAs(std::string& written, std::string_view wanted);
+    void write();
 
     int descriptor_;
+    TypedKeysEcho echo_;
     ScreenGrid grid_;
     int cursorLine_ = 1;
+    int cursorColumn_ = 1;
     // Rows above this one have been written out.
     int nextRowToEmit_ = 1;
+    // The row written as far as the cursor before a wait (0: none), and what was written of it.
+    int partialLine_ = 0;
+    std::string partial_;
+    // While the terminal echoes a typed line, the rows from partialLine_ down are its to show;
+    // they are passed over once the line has ended.
+    bool echoing_ = false;
+    int echoFromLine_ = 1;
+    // Once the typed line has ended: whether the terminal showed its line end.
+    std::optional<bool> echoEnded_;
     std::string pending_;
 };
 
-// The keyboard when standard input is not a terminal: every byte is a key. A line feed, a
-// carriage return, or both together are one Enter; the end of the stream is the end of input.
+// The keyboard when standard input is not a terminal, or is a terminal in its own line mode:
+// every byte is a key. A line feed, a carriage return, or both together are one Enter; the end
+// of the stream is the end of input. Before it waits for bytes that have not come yet, it has
+// the screen, when given, show the question as far as the cursor.
 class PlainKeyboard final : public Keyboard {
   public:
-    explicit PlainKeyboard(int descriptor);
+    explicit PlainKeyboard(int descriptor, PlainScreen* screen = nullptr);
 
     Key nextKey() override;
     bool breakPending() override;
 
   private:
+    Key decodeNext();
+
     int descriptor_;
+    PlainScreen* screen_;
     char buffer_[4096];
     std::size_t begin_ = 0;
     std::size_t end_ = 0;

@@ -1,11 +1,12 @@
 #include "platform/terminal_keyboard.h"
 
 #include <poll.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
+#include <optional>
 #include <utility>
 
 #include "platform/break_signal.h"
@@ -17,10 +18,18 @@ namespace testamero {
 
 namespace {
 
-long long nowMilliseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+constexpr auto kNoDeadline = TerminalKeyboard::Clock::time_point::max();
+
+// What poll takes: whole milliseconds, rounded up so that the wait never ends early; -1 waits
+// as long as it takes.
+int pollTimeoutUntil(TerminalKeyboard::Clock::time_point deadline) {
+    if (deadline == kNoDeadline) {
+        return -1;
+    }
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - TerminalKeyboard::Clock::now());
+    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(
+        left.count(), 0, std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -29,6 +38,7 @@ TerminalKeyboard::TerminalKeyboard(int descriptor, std::function<void()> whenRed
     : descriptor_(descriptor), whenRedrawDue_(std::move(whenRedrawDue)) {}
 
 Key TerminalKeyboard::nextKey() {
+    std::optional<Clock::time_point> escapeDeadline;
     for (;;) {
         if (breakSignalled()) {
             return Key::named(KeyName::Break);
@@ -37,13 +47,18 @@ Key TerminalKeyboard::nextKey() {
             if (ended_) {
                 return Key::named(KeyName::EndOfInput);
             }
-            receive(-1);
+            receive(kNoDeadline);
             continue;
         }
         auto decoded = decodeKey(queue_, !ended_);
         if (!decoded) {
-            // If this is just an Escape, or a sequence cut off, the wait runs out here.
-            if (receive(kEscapeWaitMilliseconds) || breakSignalled()) {
+            // If this is just an Escape, or a sequence cut off or never ending, the wait runs
+            // out here.
+            if (!escapeDeadline) {
+                escapeDeadline = Clock::now() + kEscapeWait;
+            }
+            const bool more = Clock::now() < *escapeDeadline && receive(*escapeDeadline);
+            if (more || breakSignalled()) {
                 continue;
             }
             decoded = decodeKey(queue_, false);
@@ -54,21 +69,17 @@ Key TerminalKeyboard::nextKey() {
 }
 
 bool TerminalKeyboard::breakPending() {
-    while (receive(0)) {
+    while (receive(Clock::now())) {
     }
     return breakSignalled() || queue_.find(keyBytes(KeyName::Break)) != std::string::npos;
 }
 
-bool TerminalKeyboard::receive(int timeoutMilliseconds) {
-    const long long deadline = nowMilliseconds() + timeoutMilliseconds;
+bool TerminalKeyboard::receive(Clock::time_point deadline) {
     for (;;) {
         if (breakSignalled() || ended_) {
             return false;
         }
-        int wait = -1;
-        if (timeoutMilliseconds >= 0) {
-            wait = static_cast<int>(std::max(0LL, deadline - nowMilliseconds()));
-        }
+        const int wait = pollTimeoutUntil(deadline);
         // Descriptors of -1 (a signal not installed) are passed over by poll.
         pollfd waits[3] = {{descriptor_, POLLIN, 0},
                            {breakWakeDescriptor(), POLLIN, 0},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -12,9 +13,12 @@ namespace testamero {
 // so keys typed while the program was busy are read by the next question.
 class TerminalKeyboard final : public Keyboard {
   public:
-    // How long a lone Escape waits for the rest of a sequence. Terminals send a key's
-    // sequence in one go, and people do not type this fast.
-    static constexpr int kEscapeWaitMilliseconds = 50;
+    using Clock = std::chrono::steady_clock;
+
+    // How long a lone Escape waits for the rest of a sequence, counted from the moment the
+    // keyboard began to wait for it. Terminals send a key's sequence in one go, and people do
+    // not type this fast; a sequence that never ends is one key once the time is up.
+    static constexpr std::chrono::milliseconds kEscapeWait{50};
 
     // whenRedrawDue runs when the window changes size, or the program goes on after a stop,
     // while the keyboard waits for a key, so that the screen can be drawn again at once.
@@ -25,9 +29,10 @@ class TerminalKeyboard final : public Keyboard {
     bool breakPending() override;
 
   private:
-    // Waits up to timeout milliseconds (-1: as long as it takes) for bytes and adds them to the
-    // queue. False when none came: the time ran out, the break was signalled or input ended.
-    bool receive(int timeoutMilliseconds);
+    // Waits until the deadline (Clock::time_point::max(): as long as it takes) for bytes and
+    // adds them to the queue. False when none came: the time ran out, the break was signalled
+    // or input ended.
+    bool receive(Clock::time_point deadline);
 
     int descriptor_;
     std::function<void()> whenRedrawDue_;

@@ -25,6 +25,10 @@ bool bothAreTerminals(int input, int output) {
     return ::isatty(input) == 1 && ::isatty(output) == 1;
 }
 
+bool isDumbTerminal(const char* terminalType) {
+    return terminalType != nullptr && std::string_view(terminalType) == "dumb";
+}
+
 std::unique_ptr<TerminalSession> TerminalSession::open(int input, int output, int errors) {
     const TerminalSize size = queryTerminalSize(output).value_or(kUsualSize);
     const auto columns = screenColumnsFor(size);

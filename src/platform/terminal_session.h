@@ -12,6 +12,9 @@ namespace testamero {
 
 // True when the program talks to a person at a terminal: both standard streams are one.
 bool bothAreTerminals(int input, int output);
+// True when the terminal's type (TERM) is one that takes no cursor movements or other escape
+// sequences: an editor's shell buffer, a speech or braille terminal.
+bool isDumbTerminal(const char* terminalType);
 
 // The terminal's screen and keyboard for one run, with the terminal in raw mode. Ending the
 // session (however the run ended) leaves the last screen on view with the cursor below it,

@@ -1,41 +1,63 @@
 #include "platform/terminal_signals.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
-#include <iterator>
 #include <string_view>
 
 #include "platform/vt100.h"
+#include "platform/wake_pipe.h"
 
 namespace testamero {
 
 namespace {
 
-// The signals whose default action ends the program and that a handler can catch (SIGINT is
-// the break key's), then the stop and continue signals: raw mode turns Ctrl-Z into a key, but a
-// SIGTSTP sent from outside still stops the program.
-constexpr int kGuardedSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,
-                                   SIGILL,  SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ, SIGTSTP, SIGCONT};
-constexpr std::size_t kGuardedSignalCount = std::size(kGuardedSignals);
+// One past the highest signal number, real-time signals included.
+constexpr int kSignalLimit = NSIG;
+
+// The signals whose default action does not end the program: it stops, continues or ignores
+// them (the ones POSIX and the usual systems fix), then the two that no handler can catch.
+// SIGINT is the break key's. Every other signal, real-time ones included, ends the program by
+// default and is guarded, so the list of guarded signals is the system's own.
+constexpr int kNotEndingSignals[] = {
+    SIGCHLD, SIGCONT, SIGTSTP, SIGTTIN, SIGTTOU, SIGURG, SIGWINCH,
+#ifdef SIGINFO
+    SIGINFO,
+#endif
+    SIGKILL, SIGSTOP, SIGINT,
+};
+
+bool endsTheProgram(int signalNumber) {
+    for (const int notEnding : kNotEndingSignals) {
+        if (notEnding == signalNumber) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The ending signals, then the stop and continue signals: raw mode turns Ctrl-Z into a key, but
+// a SIGTSTP sent from outside still stops the program.
+bool isGuarded(int signalNumber) {
+    return endsTheProgram(signalNumber) || signalNumber == SIGTSTP || signalNumber == SIGCONT;
+}
 
 // The state the handlers need, kept here because a handler can reach nothing else.
 int inputDescriptor = -1;
 int outputDescriptor = -1;
 termios originalSettings{};
 termios programSettings{};
-struct sigaction previousActions[kGuardedSignalCount];
-bool installed[kGuardedSignalCount] = {};
+struct sigaction previousActions[kSignalLimit];
+bool installed[kSignalLimit] = {};
 volatile std::sig_atomic_t cursorLine = 1;
 volatile std::sig_atomic_t cursorColumn = 1;
 volatile std::sig_atomic_t restored = 0;
 
 volatile std::sig_atomic_t redrawFlag = 0;
-int redrawPipe[2] = {-1, -1};
+WakePipe redrawWake;
 
 // Only async-signal-safe steps below: no allocation, no stdio.
 class SignalSafeBuffer {
@@ -80,6 +102,12 @@ class SignalSafeBuffer {
     std::size_t size_ = 0;
 };
 
+// A handler has no one to tell when the terminal refuses; it only goes on after interruptions.
+void setTerminal(const termios& settings) {
+    while (::tcsetattr(inputDescriptor, TCSANOW, &settings) != 0 && errno == EINTR) {
+    }
+}
+
 // The screen stays as it is. The shell's prompt comes on the row below the cursor's row, one
 // row further down when the cursor stood after text, so that one empty row lies between.
 void leaveTerminal() {
@@ -97,7 +125,7 @@ void leaveTerminal() {
     out.append(vt100::kAutowrapOn);
     out.append(vt100::kShowCursor);
     out.writeTo(outputDescriptor);
-    ::tcsetattr(inputDescriptor, TCSANOW, &originalSettings);
+    setTerminal(originalSettings);
 }
 
 void onEndingSignal(int signalNumber) {
@@ -107,10 +135,11 @@ void onEndingSignal(int signalNumber) {
         restored = 1;
         leaveTerminal();
     }
-    for (std::size_t index = 0; index < kGuardedSignalCount; ++index) {
-        if (kGuardedSignals[index] == signalNumber) {
-            ::sigaction(signalNumber, &previousActions[index], nullptr);
-        }
+    // Should the old action not come back, the signal's default action ends the program, and
+    // failing that the exit does, with the status the signal would have given.
+    if (::sigaction(signalNumber, &previousActions[signalNumber], nullptr) != 0 &&
+        !catchSignal(signalNumber, SIG_DFL, 0)) {
+        ::_exit(128 + signalNumber);
     }
     // Blocked while this handler runs; delivered with the old action once it returns.
     ::raise(signalNumber);
@@ -119,8 +148,7 @@ void onEndingSignal(int signalNumber) {
 
 void requestRedraw() {
     redrawFlag = 1;
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(redrawPipe[1], &byte, 1);
+    redrawWake.wake();
 }
 
 void onResize(int) {
@@ -131,7 +159,7 @@ void onResize(int) {
 
 void takeTerminalAgain() {
     if (restored == 0) {
-        ::tcsetattr(inputDescriptor, TCSANOW, &programSettings);
+        setTerminal(programSettings);
         requestRedraw();
     }
 }
@@ -142,18 +170,20 @@ void onStop(int) {
     if (restored == 0) {
         leaveTerminal();
     }
+    // Stopping by the default action needs it in place; were it refused, the raise would come
+    // back here, so the program goes on instead.
     struct sigaction ours {};
-    struct sigaction stopping {};
-    stopping.sa_handler = SIG_DFL;
-    sigemptyset(&stopping.sa_mask);
-    ::sigaction(SIGTSTP, &stopping, &ours);
     sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    // The program stops inside this call, and goes on from it once continued.
-    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    ::raise(SIGTSTP);
-    ::sigaction(SIGTSTP, &ours, nullptr);
+    if (catchSignal(SIGTSTP, SIG_DFL, 0, &ours)) {
+        // The program stops inside the raise, and goes on from it once continued.
+        if (::sigemptyset(&stop) == 0 && ::sigaddset(&stop, SIGTSTP) == 0 &&
+            ::sigprocmask(SIG_UNBLOCK, &stop, nullptr) == 0) {
+            ::raise(SIGTSTP);
+        }
+        // Refused, a later stop signal would stop the program without giving the terminal
+        // back first; there is no one to tell.
+        ::sigaction(SIGTSTP, &ours, nullptr);
+    }
     // The system drops the stop when no shell could continue the program (its process group
     // is orphaned); the program goes on at once then, and needs its terminal back.
     takeTerminalAgain();
@@ -168,17 +198,15 @@ void onContinue(int) {
     errno = savedErrno;
 }
 
-struct sigaction actionFor(int signalNumber) {
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    if (signalNumber == SIGTSTP || signalNumber == SIGCONT) {
-        action.sa_handler = signalNumber == SIGTSTP ? onStop : onContinue;
-        // The program goes on after these two, and so does a read they interrupted.
-        action.sa_flags = SA_RESTART;
-    } else {
-        action.sa_handler = onEndingSignal;
+// The program goes on after a stop and a continue, and so does a read they interrupted.
+bool arm(int signalNumber) {
+    if (signalNumber == SIGTSTP) {
+        return catchSignal(signalNumber, onStop, SA_RESTART);
     }
-    return action;
+    if (signalNumber == SIGCONT) {
+        return catchSignal(signalNumber, onContinue, SA_RESTART);
+    }
+    return catchSignal(signalNumber, onEndingSignal, 0);
 }
 
 }  // namespace
@@ -189,22 +217,25 @@ void restoreTerminalOnSignals(int input, const termios& original, const termios&
     originalSettings = original;
     programSettings = raw;
     restored = 0;
-    for (std::size_t index = 0; index < kGuardedSignalCount; ++index) {
-        const int signalNumber = kGuardedSignals[index];
-        struct sigaction& previous = previousActions[index];
-        if (::sigaction(signalNumber, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) {
+    for (int signalNumber = 1; signalNumber < kSignalLimit; ++signalNumber) {
+        // The numbers the system keeps for itself (the C library's own real-time signals) or
+        // does not have are refused here and passed over.
+        struct sigaction& previous = previousActions[signalNumber];
+        if (!isGuarded(signalNumber) || ::sigaction(signalNumber, nullptr, &previous) != 0 ||
+            previous.sa_handler == SIG_IGN) {
             continue;
         }
-        const struct sigaction action = actionFor(signalNumber);
-        installed[index] = ::sigaction(signalNumber, &action, nullptr) == 0;
+        installed[signalNumber] = arm(signalNumber);
     }
 }
 
 void stopRestoringOnSignals() {
-    for (std::size_t index = 0; index < kGuardedSignalCount; ++index) {
-        if (installed[index]) {
-            ::sigaction(kGuardedSignals[index], &previousActions[index], nullptr);
-            installed[index] = false;
+    for (int signalNumber = 1; signalNumber < kSignalLimit; ++signalNumber) {
+        if (installed[signalNumber]) {
+            // Refused, the handler stays; it finds nothing to restore once the terminal is
+            // given back, and only passes the signal on.
+            ::sigaction(signalNumber, &previousActions[signalNumber], nullptr);
+            installed[signalNumber] = false;
         }
     }
 }
@@ -215,17 +246,8 @@ void noteTerminalCursor(int line, int column) {
 }
 
 void installResizeSignal() {
-    if (redrawPipe[0] < 0 && ::pipe(redrawPipe) == 0) {
-        for (const int descriptor : redrawPipe) {
-            ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
-            ::fcntl(descriptor, F_SETFD, FD_CLOEXEC);
-        }
-    }
-    struct sigaction action {};
-    action.sa_handler = onResize;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGWINCH, &action, nullptr);
+    redrawWake.open();
+    catchSignal(SIGWINCH, onResize, SA_RESTART);
 }
 
 bool takeRedrawRequest() {
@@ -237,13 +259,11 @@ bool takeRedrawRequest() {
 }
 
 int redrawWakeDescriptor() {
-    return redrawPipe[0];
+    return redrawWake.descriptor();
 }
 
 void drainRedrawWake() {
-    char bytes[64];
-    while (redrawPipe[0] >= 0 && ::read(redrawPipe[0], bytes, sizeof bytes) > 0) {
-    }
+    redrawWake.drain();
 }
 
 }  // namespace testamero

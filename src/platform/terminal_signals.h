@@ -4,9 +4,11 @@
 
 namespace testamero {
 
-// While the terminal is in raw mode, a signal that ends the program (SIGTERM, SIGHUP, or a
-// crash it can catch) first puts the terminal back: the settings it had, the whole screen
-// scrolling, autowrap on, the cursor visible and below the last screen. Then the signal takes
+// While the terminal is in raw mode, every signal whose default action ends the program
+// (SIGTERM, SIGHUP, SIGUSR1, SIGALRM, the real-time signals, a crash it can catch: all but
+// SIGKILL, which no handler can catch, and SIGINT, the break) first puts the terminal back: the
+// settings it had, the whole screen scrolling, autowrap on, the cursor visible and below the
+// last screen. Then the signal takes
 // the course it would have taken without the program's handler. A signal that was ignored when
 // the program started stays ignored. A SIGTSTP sent from outside gives the terminal back in the
 // same way before the program stops; continued, the program sets the raw settings again and the

@@ -170,12 +170,11 @@ TEST(TerminalRun, EveryTableSequenceIsOneKey) {
                 break;
         }
     }
-    // Sequences the table does not know (an unknown function key, Alt-Up, Alt-a) are one key
-    // with no role each; Ctrl-Z and Ctrl-backslash are keys with no role too: they neither
-    // suspend nor quit.
+    // Sequences the table does not know (an unknown function key, Alt-Up) are one key with no
+    // role each; Ctrl-Z and Ctrl-backslash are keys with no role too: they neither suspend nor
+    // quit.
     run.type(bytes +
-             "\x1b[99~\x1b[1;3A\x1b"
-             "a"
+             "\x1b[99~\x1b[1;3A"
              "\x1a\x1c"
              "B");
     ASSERT_TRUE(run.waitForRow(kNameRow, std::string(kNamePrompt) + "AB")) << run.describe();

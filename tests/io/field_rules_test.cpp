@@ -79,6 +79,15 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"1E39", kOverflow, 0}, NumberCase{"-1E39", kOverflow, 0},
                       NumberCase{"1E38", kAccepted, 1e38f}, NumberCase{"1E-50", kAccepted, 0},
                       NumberCase{"1E999999999", kOverflow, 0},
+                      // The largest number is 2^127 x (1 - 2^-24), about 1.7014117E+38; a
+                      // magnitude that rounds to more is an overflow.
+                      NumberCase{"1.701411E+38", kAccepted, 1.701411e38f},
+                      NumberCase{"-1.701411E+38", kAccepted, -1.701411e38f},
+                      NumberCase{"1.7014117E+38", kAccepted, 0x1.fffffep126f},
+                      NumberCase{"1.7014118E+38", kOverflow, 0},
+                      NumberCase{"1.7015E+38", kOverflow, 0}, NumberCase{"2E38", kOverflow, 0},
+                      NumberCase{"3.4E38", kOverflow, 0}, NumberCase{"-2E38", kOverflow, 0},
+                      NumberCase{"170141183460469231731687303715884105728", kOverflow, 0},
                       // Hexadecimal and octal as signed 16-bit whole numbers.
                       NumberCase{"&HFFFF", kAccepted, -1}, NumberCase{"&H10000", kOverflow, 0},
                       NumberCase{"&H7FFF", kAccepted, 32767},

@@ -175,13 +175,48 @@ TEST(LineEditorLimit, OverwritingInAFullLineIsAllowed) {
     EXPECT_EQ(io.screen.warnings, 0);
 }
 
-TEST(LineEditorLimit, TabStopsAtTheLimit) {
-    MemoryConsole io;
-    io.keyboard.type(std::string(250, 'a'));
-    io.keyboard.press(KeyName::Tab);
-    io.keyboard.press(KeyName::Enter);
-    EXPECT_EQ(io.console.askLine(""), std::string(250, 'a') + "     ");
-    EXPECT_EQ(io.screen.warnings, 1);
+struct TabAtTheLimit {
+    const char* what;
+    std::string prompt;
+    std::vector<Stroke> strokes;
+    std::string line;
+    int warnings;
+};
+
+// A Tab is one key: its blanks are typed all together or, when they would make the answer
+// longer than 255 characters, not at all.
+TEST(LineEditorLimit, ATabThatDoesNotFitIsRefusedWhole) {
+    const std::string a250(250, 'a');
+    const std::vector<TabAtTheLimit> cases{
+        {"six blanks wanted, five fit", "", {typed(a250), press(KeyName::Tab)}, a250, 1},
+        {"five blanks wanted, five fit",
+         "?",
+         {typed(a250), press(KeyName::Tab)},
+         a250 + "     ",
+         0},
+        {"inserted inside the text",
+         "",
+         {typed(a250), press(KeyName::Left, 10), press(KeyName::Insert), press(KeyName::Tab)},
+         a250,
+         1},
+        {"overwriting inside a full line",
+         "",
+         {typed(std::string(255, 'a')), press(KeyName::Left, 15), press(KeyName::Tab)},
+         std::string(240, 'a') + std::string(8, ' ') + std::string(7, 'a'),
+         0},
+        {"overwriting two and adding six",
+         "",
+         {typed(a250), press(KeyName::Left, 2), press(KeyName::Tab)},
+         a250,
+         1},
+    };
+    for (const TabAtTheLimit& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryConsole io;
+        feed(io.keyboard, c.strokes);
+        EXPECT_EQ(io.console.askLine(c.prompt), c.line);
+        EXPECT_EQ(io.screen.warnings, c.warnings);
+    }
 }
 
 TEST(LineEditorRows, AnswerRunsOnPastColumnEighty) {

@@ -35,12 +35,8 @@ TEST(KeyDecoder, EverySequenceOfTheTableIsItsKey) {
         EXPECT_EQ(decoded->key, Key::named(sequence.name));
         EXPECT_EQ(decoded->length, sequence.bytes.size());
 
-        // Followed at once by the next key, it takes nothing of it. (A character right after
-        // a lone Escape is Alt with that character, one key, as the table of other cases says.)
-        for (const std::string next : {"x", "\x03"}) {
-            if (next == "x" && sequence.name == KeyName::Escape) {
-                continue;
-            }
+        // Followed at once by the next key, it takes nothing of it.
+        for (const std::string next : {"x", "M", "\x03", "\x1b"}) {
             const auto followed = decodeKey(std::string(sequence.bytes) + next, true);
             ASSERT_TRUE(followed);
             EXPECT_EQ(followed->key, Key::named(sequence.name));
@@ -73,6 +69,14 @@ struct DecodeCase {
     std::size_t length = 0;
 };
 
+std::string repeated(std::string_view piece, int times) {
+    std::string text;
+    for (int n = 0; n < times; ++n) {
+        text += piece;
+    }
+    return text;
+}
+
 const Key kUnknown = Key::named(KeyName::Unknown);
 const Key kEscape = Key::named(KeyName::Escape);
 
@@ -92,23 +96,30 @@ TEST(KeyDecoder, OtherBytesAndSequences) {
         {"unknown function key", "\x1b[99~", false, kUnknown, 5},
         {"Alt-Up", "\x1b[1;3A", false, kUnknown, 6},
         {"rxvt Shift-Insert, ended by $", "\x1b[2$", false, kUnknown, 4},
-        {"Alt-a",
+        {"an intermediate byte before the final", "\x1b[1;2 q", true, kUnknown, 7},
+        {"84 bytes of parameters and their final", "\x1b[1" + repeated(";1", 40) + "Dx", true,
+         kUnknown, 84},
+        {"endless parameters, more may come", "\x1b[" + std::string(300, '1'), true, std::nullopt},
+        {"endless parameters once the wait ended", "\x1b[" + std::string(300, '1'), false, kUnknown,
+         302},
+        // Only [ and O, which start the table's sequences, keep an Escape waiting.
+        {"Escape then a capital, typed ahead", "\x1bMY WIFE", true, kEscape, 1},
+        {"Escape then a small letter (Alt-a)",
          "\x1b"
          "a",
-         true, kUnknown, 2},
-        {"Alt-Backspace", "\x1b\x7f", true, kUnknown, 2},
+         true, kEscape, 1},
+        {"Escape then Backspace", "\x1b\x7f", true, kEscape, 1},
         {"Escape then Ctrl-C: the break is kept", "\x1b\x03", true, kEscape, 1},
         {"Escape then Enter", "\x1b\r", true, kEscape, 1},
+        {"Escape then a byte from 128 up", "\x1b\xc3\xa9", true, kEscape, 1},
         {"sequence cut by Ctrl-C", "\x1b[1\x03", true, kUnknown, 3},
+        {"sequence cut by a second Escape", "\x1b[1;5\x1b[D", true, kUnknown, 5},
         {"two Escapes", "\x1b\x1b", false, kEscape, 1},
-        {"two Escapes, more may come", "\x1b\x1b", true, std::nullopt},
-        {"Alt-Left in rxvt", "\x1b\x1b[D", true, kUnknown, 4},
-        {"three Escapes: the first stands alone", "\x1b\x1b\x1b[D", true, kEscape, 1},
-        {"Escape then Left, in pieces", "\x1b\x1b[", true, std::nullopt},
+        {"two Escapes, more may come", "\x1b\x1b", true, kEscape, 1},
+        {"Escape then Left (rxvt's Alt-Left)", "\x1b\x1b[D", true, kEscape, 1},
         {"ESC [ alone once the wait ended", "\x1b[", false, kUnknown, 2},
         {"sequence cut off by the wait", "\x1b[1;5", false, kUnknown, 5},
         {"ESC O alone once the wait ended", "\x1bO", false, kUnknown, 2},
-        {"endless parameters", "\x1b[" + std::string(30, '1'), true, kUnknown, 16},
     };
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -5,9 +5,11 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "io/console.h"
+#include "io/failure.h"
 #include "support/memory_console.h"
 #include "support/test_pipe.h"
 
@@ -63,6 +65,113 @@ TEST(PlainScreen, TextLeftOnTheCursorRowIsWrittenWhenTheScreenClears) {
     console.clearScreen();
     console.pause(1ms);
     EXPECT_EQ(out.drain(), "NO LINE END\n");
+}
+
+// Collects what the screen writes until it ends with the text given, or a while has passed.
+std::string readUntil(const Pipe& out, std::string& seen, const std::string& ending) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!seen.ends_with(ending) && std::chrono::steady_clock::now() < deadline) {
+        seen += out.takeAvailable();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return seen;
+}
+
+struct WaitStep {
+    // What the stream must have shown when the keyboard waits, then what is typed.
+    std::string shown;
+    std::string typed;
+};
+
+struct WaitCase {
+    const char* what;
+    TypedKeysEcho echo;
+    std::vector<WaitStep> steps;
+    // What follows once the input has ended.
+    std::string last;
+};
+
+// Whoever reads the stream sees each question up to the cursor while the keyboard waits for
+// its answer; a terminal that echoes the keys itself is not sent them again.
+TEST(PlainScreen, EveryWaitForAKeyShowsTheQuestionUpToTheCursor) {
+    const std::vector<WaitCase> cases{
+        {"written by the screen",
+         TypedKeysEcho::ByScreen,
+         {{"NAME? ", "JO"},
+          {"JO", "HN\n"},
+          {"HN\nAGE? ", "X\n"},
+          {"X\n?Redo from start\nAGE? ", ""}},
+         "\n*End of input*\n"},
+        {"echoed by the terminal",
+         TypedKeysEcho::ByTerminal,
+         {{"NAME? ", "JO"}, {"", "HN\n"}, {"AGE? ", "X\n"}, {"?Redo from start\nAGE? ", ""}},
+         "\n*End of input*\n"},
+    };
+    for (const WaitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pipe in;
+        Pipe out;
+        PlainScreen screen(out.writeEnd(), c.echo);
+        PlainKeyboard keyboard(in.readEnd(), &screen);
+        testing::FakeSleeper sleeper;
+        Console console(screen, keyboard, sleeper);
+        std::thread interview([&] {
+            try {
+                console.askText("NAME");
+                console.askNumber("AGE");
+            } catch (const Failure& failure) {
+                stopOnFailure(console, failure);
+            }
+        });
+        std::string seen;
+        std::string expected;
+        for (const WaitStep& step : c.steps) {
+            expected += step.shown;
+            EXPECT_EQ(readUntil(out, seen, expected), expected);
+            if (step.typed.empty()) {
+                in.closeWriteEnd();
+            } else {
+                in.type(step.typed);
+            }
+        }
+        interview.join();
+        EXPECT_EQ(seen + out.takeAvailable(), expected + c.last);
+    }
+}
+
+// A row written as far as the cursor gets only what it gains afterwards, and is written again
+// whole when the part already written has changed.
+TEST(PlainScreen, ARowShownBeforeAWaitIsCompletedOrWrittenAgain) {
+    struct Completion {
+        const char* what;
+        std::string before;
+        std::string after;
+        std::string written;
+    };
+    const std::vector<Completion> cases{
+        {"answer typed after the prompt", "? ", "? JOHN", "? JOHN\n"},
+        {"an empty answer drops only the blank", "? ", "?", "? \n"},
+        {"the shown part edited", "? JOH", "? JON", "? JOH\n? JON\n"},
+    };
+    for (const Completion& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pipe out;
+        PlainScreen screen(out.writeEnd());
+        for (std::size_t at = 0; at < c.before.size(); ++at) {
+            screen.put(1, static_cast<int>(at) + 1, c.before[at]);
+        }
+        screen.placeCursor(1, static_cast<int>(c.before.size()) + 1);
+        screen.showUpToCursor();
+        for (std::size_t at = 0; at < c.before.size(); ++at) {
+            screen.put(1, static_cast<int>(at) + 1, at < c.after.size() ? c.after[at] : ' ');
+        }
+        for (std::size_t at = c.before.size(); at < c.after.size(); ++at) {
+            screen.put(1, static_cast<int>(at) + 1, c.after[at]);
+        }
+        screen.placeCursor(2, 1);
+        screen.flush();
+        EXPECT_EQ(out.drain(), c.written);
+    }
 }
 
 TEST(PlainKeyboard, EveryByteIsAKeyAndEachLineEndIsOneEnter) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/key_table.h"
@@ -20,7 +23,7 @@ TEST(TerminalKeyboard, KeysTypedAheadComeInOrderAsOneKeyEach) {
     TypingPipe pipe;
     TerminalKeyboard keyboard(pipe.readEnd());
     pipe.type(std::string("A") + std::string(keyBytes(KeyName::Left)) + "B" +
-              std::string(keyBytes(KeyName::CtrlEnd)) + "\x1b[99~" + "\x1b\x1bOP" + "\r\n" + "\r" +
+              std::string(keyBytes(KeyName::CtrlEnd)) + "\x1b[99~" + "\x1bM" + "\r\n" + "\r" +
               "\x7f");
     pipe.closeWriteEnd();
     const std::vector<Key> expected{
@@ -29,7 +32,8 @@ TEST(TerminalKeyboard, KeysTypedAheadComeInOrderAsOneKeyEach) {
         Key::typed('B'),
         Key::named(KeyName::CtrlEnd),
         Key::named(KeyName::Unknown),
-        Key::named(KeyName::Unknown),
+        Key::named(KeyName::Escape),
+        Key::typed('M'),
         Key::named(KeyName::Enter),
         Key::named(KeyName::Enter),
         Key::named(KeyName::Backspace),
@@ -51,6 +55,27 @@ TEST(TerminalKeyboard, EscapeAloneIsEscapeOnceTheShortWaitEnds) {
     EXPECT_EQ(keyboard.nextKey(), Key::named(KeyName::Unknown));
     pipe.type("F");
     EXPECT_EQ(keyboard.nextKey(), Key::typed('F'));
+}
+
+// The wait is counted from the sequence's first byte, so bytes that keep coming do not hold the
+// key open: once the time is up the sequence is one key, and what follows is read on its own.
+TEST(TerminalKeyboard, ASequenceThatNeverEndsIsEndedByTheWait) {
+    TypingPipe pipe;
+    TerminalKeyboard keyboard(pipe.readEnd());
+    pipe.type("\x1b[");
+    std::atomic<bool> typing = true;
+    std::thread typist([&] {
+        const auto until = std::chrono::steady_clock::now() + TerminalKeyboard::kEscapeWait * 20;
+        while (typing && std::chrono::steady_clock::now() < until) {
+            pipe.type("1");
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        pipe.type("\r");
+    });
+    EXPECT_EQ(keyboard.nextKey(), Key::named(KeyName::Unknown));
+    EXPECT_EQ(keyboard.nextKey(), Key::typed('1'));
+    typing = false;
+    typist.join();
 }
 
 TEST(TerminalKeyboard, BreakPendingFindsCtrlCBehindOtherKeys) {
