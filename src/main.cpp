@@ -30,8 +30,7 @@ int runOnTerminal(Sleeper& sleeper, Printer& printer, PrinterFiles& files) {
     return runProgram(console, printer, files);
 }
 
-int runOnPlainStreams(Sleeper& sleeper, Printer& printer, PrinterFiles& files,
-                      TypedKeysEcho echo) {
+int runOnPlainStreams(Sleeper& sleeper, Printer& printer, PrinterFiles& files, TypedKeysEcho echo) {
     PlainScreen screen(STDOUT_FILENO, echo);
     PlainKeyboard keyboard(STDIN_FILENO, &screen);
     Console console(screen, keyboard, sleeper);
