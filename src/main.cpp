@@ -8,6 +8,7 @@
 #include "platform/break_signal.h"
 #include "platform/plain_stream.h"
 #include "platform/printer_device.h"
+#include "platform/process_signals.h"
 #include "platform/system_sleeper.h"
 #include "platform/terminal_session.h"
 #include "run/driver.h"
@@ -36,6 +37,9 @@ int runOnPlainStreams(Sleeper& sleeper, Printer& printer) {
 }  // namespace
 
 int main() {
+    if (!ignoreStreamSignals()) {
+        return kExitFailure;
+    }
     installBreakSignal();
     // The printer is looked for and initialised at start, before the first screen.
     PrinterDevice printerDevice(printerPathFrom(std::getenv(kPrinterSetting)));
