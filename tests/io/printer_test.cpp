@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     FailureKind::OutOfPaper, "0002:0050"},
                       CopyFrameCase{"TimeoutAtEnd", true, PrinterAnswer::Timeout,
                                     FailureKind::DeviceTimeout, "0002:0060"}),
-    [](const ::testing::TestParamInfo<CopyFrameCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<CopyFrameCase>& each) { return each.param.name; });
 
 // An absent printer is reported by the copy's first operation, from that operation's location,
 // as it would be without the frame.

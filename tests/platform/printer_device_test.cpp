@@ -436,8 +436,8 @@ INSTANTIATE_TEST_SUITE_P(Table, PrinterStream,
                          ::testing::Values(StreamCase{"File", StreamCase::File},
                                            StreamCase{"Pipe", StreamCase::Pipe},
                                            StreamCase{"Terminal", StreamCase::Terminal}),
-                         [](const ::testing::TestParamInfo<StreamCase>& info) {
-                             return info.param.name;
+                         [](const ::testing::TestParamInfo<StreamCase>& each) {
+                             return each.param.name;
                          });
 
 // A file that reaches the size limit in the middle of a line takes the bytes up to the limit;
@@ -586,8 +586,8 @@ TEST_P(PrinterFileMoved, NextCopyGoesToAFreshFileUnderTheName) {
 INSTANTIATE_TEST_SUITE_P(Table, PrinterFileMoved,
                          ::testing::Values(MovedFileCase{"Deleted", false},
                                            MovedFileCase{"Renamed", true}),
-                         [](const ::testing::TestParamInfo<MovedFileCase>& info) {
-                             return info.param.name;
+                         [](const ::testing::TestParamInfo<MovedFileCase>& each) {
+                             return each.param.name;
                          });
 
 // Opened afresh by the same rules: when the name now leads nowhere a file may be made, the
