@@ -397,6 +397,9 @@ class PrinterStream : public ::testing::TestWithParam<StreamCase> {};
 
 // A stream that takes the whole line costs one write call, not one a byte.
 TEST_P(PrinterStream, TakesALineInOneWriteCall) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers make write calls of their own";
+#endif
     if (!writeCalls()) {
         GTEST_SKIP() << "the kernel does not count this process's write calls";
     }
