@@ -162,6 +162,8 @@ def measure_piped_run():
     cpu_ratio = program["cpu_s"] / cat["cpu_s"] if cat["cpu_s"] > 0 else float("inf")
     print("  CPU over cat's     %8.2f times (goal: at most %.0f, %s)" %
           (cpu_ratio, MOST_CPU_OVER_CAT, verdict(cpu_ratio, MOST_CPU_OVER_CAT)))
+    print("  C++ hello-world    %8.4f s, the CPU of starting a C++ program at all, best of 5" %
+          hello["cpu_s"])
     print("  peak memory        %8.2f MiB, the most of the %d runs" %
           (peak_kib / 1024.0, PROGRAM_RUNS))
     print("  C++ hello-world    %8.2f MiB" % (hello["peak_kib"] / 1024.0))
