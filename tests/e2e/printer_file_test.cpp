@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -109,6 +111,28 @@ TEST(PrinterFileRun, FileDeletedDuringTheTitlePauseStillReceivesTheWill) {
     ASSERT_TRUE(deleted) << "the program did not make the file at start";
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(readFile(will), fixture.printerBytes);
+}
+
+// A pipe read at start whose reader is gone by the time the will is printed fails the write,
+// where SIGPIPE would end the program with nothing said.
+TEST(PrinterFileRun, PipeWhoseReaderIsGoneIsADeviceFaultAndOffersToPrintAgain) {
+    const WillFixture fixture = readWillFixture("shortest_at_32.txt");
+    TemporaryDirectory directory;
+    const std::string pipe = directory.file("printer.fifo");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    // The program opens its printer at once and prints only after the whole interview, whose
+    // pauses alone take seconds. Only system calls here: the test forks the program meanwhile.
+    std::thread leaving([reader] {
+        std::this_thread::sleep_for(1s);
+        ::close(reader);
+    });
+    const auto run = runBinary(answersThen(fixture, "N"), {{"TESTAMERO_PRINTER", pipe}});
+    leaving.join();
+    EXPECT_EQ(run.exitStatus, kEndedWithoutPrinting);
+    EXPECT_NE(run.screen.find("\nDevice Fault at address "), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find(kPrintAgainOffer), std::string::npos);
 }
 
 }  // namespace
