@@ -98,7 +98,11 @@ void printWholeCopy(benchmark::State& state, float width) {
         port.runs.clear();
         printWill(printer, answers);
     }
-    state.counters["bytes_per_copy"] = static_cast<double>(port.bytes.size());
+    // A label and the byte rate rather than a counter of its own: the CSV report refuses a
+    // counter that only some benchmarks have.
+    state.SetLabel(std::to_string(port.bytes.size()) + " bytes a copy");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(port.bytes.size()));
 }
 BENCHMARK_CAPTURE(printWholeCopy, width32, 32.0f);
 BENCHMARK_CAPTURE(printWholeCopy, width80, 80.0f);

@@ -11,6 +11,7 @@
 #include "platform/plain_stream.h"
 #include "platform/printer_device.h"
 #include "platform/printer_files.h"
+#include "platform/process_signals.h"
 #include "platform/system_sleeper.h"
 #include "platform/terminal_session.h"
 #include "run/command_line.h"
@@ -48,6 +49,9 @@ int main(int argc, char* argv[]) {
     if (const auto reply = answerCommandLine({argv, static_cast<std::size_t>(argc)})) {
         const int stream = reply->toStandardError ? STDERR_FILENO : STDOUT_FILENO;
         return writeAll(stream, reply->text) ? reply->exitStatus : kExitFailure;
+    }
+    if (!ignoreStreamSignals()) {
+        return kExitFailure;
     }
     installBreakSignal();
     // The printer is looked for and initialised at start, before the first screen.

@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -11,16 +9,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #if defined(__linux__)
 #include <linux/lp.h>
+#include <linux/major.h>
+#include <sys/sysmacros.h>
 #endif
 
 namespace testamero {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // The two status lines that are read. Paper-out is high while the paper is out; the error line
 // is active low, so its bit is clear while the printer signals an error.
@@ -36,6 +39,10 @@ constexpr std::chrono::milliseconds kRetryPause{10};
 // The longest single wait handed to poll; the waiting time is checked again after each one.
 constexpr std::chrono::milliseconds kLongestPoll{60000};
 
+// Opened without blocking: a parallel port then reports paper-out and errors at once instead
+// of holding the write, and a pipe with no reader yet counts as no printer.
+constexpr int kOpenFlags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
 // Names under /dev/ stand for devices. When one is missing the printer is not there, and no
 // plain file may be made in its place (as root, that would swallow the will).
 bool namesADevice(std::string_view path) {
@@ -46,9 +53,40 @@ bool wouldBlock(int error) {
     return error == EAGAIN || error == EWOULDBLOCK;
 }
 
-// The one place where a refused write becomes the printer's answer.
-PrinterAnswer answerForError(int error) {
-    return error == ENOSPC ? PrinterAnswer::OutOfPaper : PrinterAnswer::Fault;
+// The one place where a refused write becomes the printer's answer: a stream with no room left
+// for the will, whether the disk, the file-size limit or the quota, is out of paper.
+PrinterAnswer answerForWriteError(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EFBIG:
+        case EDQUOT:
+            return PrinterAnswer::OutOfPaper;
+        default:
+            return PrinterAnswer::Fault;
+    }
+}
+
+int openRetrying(const char* path, int flags) {
+    int descriptor = -1;
+    do {
+        descriptor = ::open(path, flags, S_IRUSR | S_IWUSR);
+    } while (descriptor < 0 && errno == EINTR);
+    return descriptor;
+}
+
+// An existing file or device is used wherever a link leads. A new file is made only at the name
+// itself: O_EXCL refuses a dangling link rather than creating its target, which could lie
+// anywhere, under /dev/ too. One more plain open covers a file made by someone else meanwhile.
+int openPrinter(const std::string& path) {
+    const int existing = openRetrying(path.c_str(), kOpenFlags);
+    if (existing >= 0 || errno != ENOENT || namesADevice(path)) {
+        return existing;
+    }
+    const int created = openRetrying(path.c_str(), kOpenFlags | O_CREAT | O_EXCL | O_NOFOLLOW);
+    if (created >= 0 || errno != EEXIST) {
+        return created;
+    }
+    return openRetrying(path.c_str(), kOpenFlags);
 }
 
 // A descriptor is gone whatever close says, so it is not tried again; and every byte has had
@@ -58,37 +96,22 @@ void closeDescriptor(int descriptor) {
 }
 
 void pause(std::chrono::milliseconds length) {
-    timespec time{0, static_cast<long>(length.count()) * 1000000L};
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(length);
+    const auto nanoseconds = std::chrono::nanoseconds(length - seconds);
+    timespec time{static_cast<time_t>(seconds.count()), static_cast<long>(nanoseconds.count())};
     while (::nanosleep(&time, &time) != 0 && errno == EINTR) {
     }
 }
 
-// Writing to a pipe whose reader has gone raises SIGPIPE, which would end the program before
-// the fault could be shown. The signal is held back for this one write, and a SIGPIPE the write
-// raised is taken away again, so the write only fails with EPIPE and the rest of the program
-// keeps its own handling of the signal.
-long writeWithoutBrokenPipeSignal(int descriptor, unsigned char byte) {
-    sigset_t brokenPipe;
-    sigemptyset(&brokenPipe);
-    sigaddset(&brokenPipe, SIGPIPE);
-    sigset_t previous;
-    if (const int refused = ::pthread_sigmask(SIG_BLOCK, &brokenPipe, &previous); refused != 0) {
-        errno = refused;
-        return -1;
-    }
-    sigset_t pending;
-    const bool pendingBefore = ::sigpending(&pending) == 0 && ::sigismember(&pending, SIGPIPE) == 1;
-    const ssize_t written = ::write(descriptor, &byte, 1);
-    const int writeError = errno;
-    if (written < 0 && writeError == EPIPE && !pendingBefore) {
-        const timespec noWait{0, 0};
-        while (::sigtimedwait(&brokenPipe, nullptr, &noWait) < 0 && errno == EINTR) {
-        }
-    }
-    // Setting back a mask that was just read cannot fail.
-    [[maybe_unused]] const int restored = ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    errno = writeError;
-    return written;
+// A character device of the parallel printer driver. Other printers that answer its status
+// request (a USB printer does) have no status lines worth a request per byte.
+bool isParallelPortNode(const struct stat& about) {
+#if defined(__linux__)
+    return S_ISCHR(about.st_mode) && ::major(about.st_rdev) == LP_MAJOR;
+#else
+    static_cast<void>(about);
+    return false;
+#endif
 }
 
 }  // namespace
@@ -109,11 +132,6 @@ PrinterAnswer answerForParallelStatus(int status) {
     return PrinterAnswer::Accepted;
 }
 
-struct PrinterDevice::Attempt {
-    enum Outcome { Taken, TimedOut, Refused } outcome;
-    int error = 0;
-};
-
 PrinterDevice::PrinterDevice(std::string path, std::chrono::milliseconds waitingTime)
     : path_(std::move(path)), waitingTime_(waitingTime) {
     open();
@@ -132,17 +150,23 @@ void PrinterDevice::reopen() {
     open();
 }
 
-// Opened without blocking: a parallel port then reports paper-out and errors at once instead
-// of holding the write, and a pipe with no reader yet counts as no printer.
-void PrinterDevice::open() {
-    int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    if (!namesADevice(path_)) {
-        flags |= O_CREAT;
+CopyStart PrinterDevice::beginCopy(float charactersPerLine) {
+    static_cast<void>(charactersPerLine);
+    if (stream_ == Stream::File && !nameStillLeadsToTheOpenedFile()) {
+        // A name that leads nowhere now leaves the printer absent, which the copy's first
+        // operation reports.
+        reopen();
     }
-    int descriptor = -1;
-    do {
-        descriptor = ::open(path_.c_str(), flags, S_IRUSR | S_IWUSR);
-    } while (descriptor < 0 && errno == EINTR);
+    return {};
+}
+
+bool PrinterDevice::nameStillLeadsToTheOpenedFile() const {
+    struct stat named {};
+    return ::stat(path_.c_str(), &named) == 0 && named.st_dev == device_ && named.st_ino == inode_;
+}
+
+void PrinterDevice::open() {
+    const int descriptor = openPrinter(path_);
     if (descriptor < 0) {
         return;
     }
@@ -152,12 +176,12 @@ void PrinterDevice::open() {
         return;
     }
     descriptor_ = descriptor;
+    device_ = about.st_dev;
+    inode_ = about.st_ino;
     stream_ = Stream::Other;
     if (S_ISREG(about.st_mode)) {
         stream_ = Stream::File;
-    } else if (S_ISFIFO(about.st_mode)) {
-        stream_ = Stream::Pipe;
-    } else if (int status = 0; S_ISCHR(about.st_mode) && parallelStatus(status)) {
+    } else if (int status = 0; isParallelPortNode(about) && parallelStatus(status)) {
         stream_ = Stream::ParallelPort;
 #if defined(LPRESET)
         // Initialises the printer once, as at power-on. A port that will not reset still
@@ -172,6 +196,7 @@ void PrinterDevice::close() {
         closeDescriptor(descriptor_);
         descriptor_ = -1;
     }
+    stream_ = Stream::Other;
 }
 
 bool PrinterDevice::parallelStatus(int& status) const {
@@ -188,63 +213,57 @@ bool PrinterDevice::parallelStatus(int& status) const {
 }
 
 PrinterReply PrinterDevice::send(std::string_view bytes) {
+    if (descriptor_ < 0) {
+        return {0, PrinterAnswer::Fault};
+    }
+    if (stream_ == Stream::ParallelPort) {
+        return sendEachByteWithItsStatus(bytes);
+    }
+    return write(bytes);
+}
+
+// The status lines come first: they tell out of paper and fault even for a byte that was taken,
+// and say which one when a byte was refused.
+PrinterReply PrinterDevice::sendEachByteWithItsStatus(std::string_view bytes) {
     for (std::size_t index = 0; index < bytes.size(); ++index) {
-        if (const PrinterAnswer answer = sendByte(static_cast<unsigned char>(bytes[index]));
-            answer != PrinterAnswer::Accepted) {
-            return {index, answer};
+        const PrinterReply attempt = write(bytes.substr(index, 1));
+        if (int status = 0; parallelStatus(status)) {
+            if (const PrinterAnswer signalled = answerForParallelStatus(status);
+                signalled != PrinterAnswer::Accepted) {
+                return {index, signalled};
+            }
+        }
+        if (attempt.taken == 0) {
+            return {index, attempt.answer};
         }
     }
     return {bytes.size(), PrinterAnswer::Accepted};
 }
 
-// The status lines, where the port has them, come first: they tell out of paper and fault
-// even for a byte that was taken, and say which one when a byte was refused.
-PrinterAnswer PrinterDevice::sendByte(unsigned char byte) {
-    if (descriptor_ < 0) {
-        return PrinterAnswer::Fault;
-    }
-    const Attempt attempt = write(byte);
-    if (int status = 0; stream_ == Stream::ParallelPort && parallelStatus(status)) {
-        if (const PrinterAnswer signalled = answerForParallelStatus(status);
-            signalled != PrinterAnswer::Accepted) {
-            return signalled;
-        }
-    }
-    switch (attempt.outcome) {
-        case Attempt::Taken:
-            return PrinterAnswer::Accepted;
-        case Attempt::TimedOut:
-            return PrinterAnswer::Timeout;
-        case Attempt::Refused:
-            break;
-    }
-    return answerForError(attempt.error);
-}
-
-long PrinterDevice::writeOnce(unsigned char byte) {
-    if (stream_ == Stream::Pipe) {
-        return writeWithoutBrokenPipeSignal(descriptor_, byte);
-    }
-    return ::write(descriptor_, &byte, 1);
-}
-
-// Tries the write first, so a file costs one call per byte; only a printer that is not ready
-// is waited for, until the waiting time is up.
-PrinterDevice::Attempt PrinterDevice::write(unsigned char byte) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + waitingTime_;
+// Tries the write first, so a stream that takes the run costs one call and no clock read; only a
+// printer that stops taking bytes is waited for, the waiting time counted from when it stopped.
+PrinterReply PrinterDevice::write(std::string_view bytes) {
+    std::size_t taken = 0;
+    std::optional<Clock::time_point> deadline;
     bool pollSaidReady = false;
-    for (;;) {
-        const long written = writeOnce(byte);
-        if (written == 1) {
-            return {Attempt::Taken};
+    while (taken < bytes.size()) {
+        const ssize_t written = ::write(descriptor_, bytes.data() + taken, bytes.size() - taken);
+        if (written > 0) {
+            taken += static_cast<std::size_t>(written);
+            deadline.reset();
+            pollSaidReady = false;
+            continue;
         }
         if (written < 0 && errno != EINTR && !wouldBlock(errno)) {
-            return {Attempt::Refused, errno};
+            return {taken, answerForWriteError(errno)};
         }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        const Clock::time_point now = Clock::now();
+        if (!deadline) {
+            deadline = now + waitingTime_;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now);
         if (left.count() <= 0) {
-            return {Attempt::TimedOut};
+            return {taken, PrinterAnswer::Timeout};
         }
         if (pollSaidReady) {
             pause(std::min(left, kRetryPause));
@@ -254,10 +273,11 @@ PrinterDevice::Attempt PrinterDevice::write(unsigned char byte) {
         pollfd wait{descriptor_, POLLOUT, 0};
         const int ready = ::poll(&wait, 1, static_cast<int>(std::min(left, kLongestPoll).count()));
         if (ready < 0 && errno != EINTR) {
-            return {Attempt::Refused, errno};
+            return {taken, answerForWriteError(errno)};
         }
         pollSaidReady = ready > 0;
     }
+    return {taken, PrinterAnswer::Accepted};
 }
 
 }  // namespace testamero

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -22,8 +24,9 @@ PrinterAnswer answerForParallelStatus(int status);
 
 // The printer as a file, a device node, a pty or a pipe. It is opened when the device is made,
 // so whether the printer is there is learned at start; a file is appended to, created owner-only
-// when absent, never truncated. Every byte is written at once, with no buffering of its own, so
-// its answer is the printer's.
+// when absent (at the name itself, never through a link), never truncated. Each run is written at
+// once, with no buffering of its own, so its answer is the printer's; a parallel port is written
+// a byte at a time, with its status read after each.
 class PrinterDevice final : public PrinterPort {
   public:
     static constexpr std::chrono::milliseconds kWaitingTime{10000};
@@ -36,22 +39,27 @@ class PrinterDevice final : public PrinterPort {
     bool available() const override;
     PrinterReply send(std::string_view bytes) override;
     void reopen() override;
+    // A printer file deleted or renamed since it was opened would swallow the copy: the copy goes
+    // to a file opened afresh under the name instead.
+    CopyStart beginCopy(float charactersPerLine) override;
 
   private:
-    enum class Stream { File, Pipe, ParallelPort, Other };
-    struct Attempt;
+    enum class Stream { File, ParallelPort, Other };
 
     void open();
     void close();
-    PrinterAnswer sendByte(unsigned char byte);
-    Attempt write(unsigned char byte);
-    long writeOnce(unsigned char byte);
+    bool nameStillLeadsToTheOpenedFile() const;
+    PrinterReply sendEachByteWithItsStatus(std::string_view bytes);
+    PrinterReply write(std::string_view bytes);
     bool parallelStatus(int& status) const;
 
     std::string path_;
     std::chrono::milliseconds waitingTime_;
     int descriptor_ = -1;
     Stream stream_ = Stream::Other;
+    // Which file the descriptor was opened on.
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
 };
 
 }  // namespace testamero

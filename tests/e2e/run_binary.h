@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -96,10 +97,11 @@ inline std::optional<int> waitForChild(pid_t child, std::chrono::seconds bound) 
 }
 
 // Runs the built program with the given bytes as standard input and standard output going to a
-// file, as `testamero < answers.txt > screen.txt` would, with extra environment settings.
-inline BinaryRun runBinary(
-    const std::string& input,
-    const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+// file, as `testamero < answers.txt > screen.txt` would, with extra environment settings and
+// whatever else the child should set up for itself (a resource limit, say) before it starts.
+inline BinaryRun runBinary(const std::string& input,
+                           const std::vector<std::pair<std::string, std::string>>& environment = {},
+                           const std::function<void()>& beforeStart = {}) {
     TemporaryDirectory directory;
     const std::string inputPath = directory.file("answers.txt");
     const std::string outputPath = directory.file("screen.txt");
@@ -113,6 +115,9 @@ inline BinaryRun runBinary(
         ::dup2(out, STDOUT_FILENO);
         for (const auto& [name, value] : environment) {
             ::setenv(name.c_str(), value.c_str(), 1);
+        }
+        if (beforeStart) {
+            beforeStart();
         }
         ::execl(TESTAMERO_BINARY, TESTAMERO_BINARY, static_cast<char*>(nullptr));
         ::_exit(127);

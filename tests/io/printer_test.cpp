@@ -233,5 +233,65 @@ TEST(PrinterUnavailable, FirstOperationFailsBeforeAnyByteIsSent) {
     EXPECT_EQ(port.attempts, 0);
 }
 
+struct CopyFrameCase {
+    const char* name;
+    bool refusedAtEnd;
+    PrinterAnswer answer;
+    FailureKind kind;
+    const char* location;
+};
+
+class PrinterCopyFrame : public ::testing::TestWithParam<CopyFrameCase> {};
+
+// A printer that refuses a copy when it begins or ends stops the copy like a refused byte, from
+// a location of its own; a copy refused at its start sends nothing.
+TEST_P(PrinterCopyFrame, RefusalStopsTheCopyFromItsOwnLocation) {
+    MemoryPrinterPort port;
+    (GetParam().refusedAtEnd ? port.endCopyAnswer : port.beginCopyAnswer) = GetParam().answer;
+    Printer printer(port);
+    try {
+        printer.beginCopy(80);
+        printer.printLine("LAST WILL OF");
+        printer.formFeed();
+        printer.endCopy();
+        FAIL() << "the refusal was not reported";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.kind(), GetParam().kind);
+        ASSERT_TRUE(failure.location().has_value());
+        EXPECT_EQ(formatLocation(*failure.location()), GetParam().location);
+    }
+    EXPECT_EQ(port.bytes, GetParam().refusedAtEnd ? "LAST WILL OF" + kLineEnd + "\f" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PrinterCopyFrame,
+    ::testing::Values(CopyFrameCase{"FaultAtBegin", false, PrinterAnswer::Fault,
+                                    FailureKind::DeviceFault, "0002:0050"},
+                      CopyFrameCase{"FaultAtEnd", true, PrinterAnswer::Fault,
+                                    FailureKind::DeviceFault, "0002:0060"},
+                      CopyFrameCase{"OutOfPaperAtBegin", false, PrinterAnswer::OutOfPaper,
+                                    FailureKind::OutOfPaper, "0002:0050"},
+                      CopyFrameCase{"TimeoutAtEnd", true, PrinterAnswer::Timeout,
+                                    FailureKind::DeviceTimeout, "0002:0060"}),
+    [](const ::testing::TestParamInfo<CopyFrameCase>& each) { return each.param.name; });
+
+// An absent printer is reported by the copy's first operation, from that operation's location,
+// as it would be without the frame.
+TEST(PrinterUnavailable, BeginningACopyLeavesTheReportToTheFirstOperation) {
+    MemoryPrinterPort port;
+    port.present = false;
+    Printer printer(port);
+    EXPECT_NO_THROW(printer.beginCopy(80));
+    EXPECT_TRUE(port.copyWidths.empty());
+    try {
+        printer.printText(" ");
+        FAIL() << "an absent printer took a byte";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.kind(), FailureKind::DeviceUnavailable);
+        ASSERT_TRUE(failure.location().has_value());
+        EXPECT_EQ(formatLocation(*failure.location()), "0002:0020");
+    }
+}
+
 }  // namespace
 }  // namespace testamero

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -14,10 +16,12 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "io/failure.h"
 #include "io/printer.h"
+#include "platform/process_signals.h"
 
 namespace testamero {
 namespace {
@@ -75,6 +79,85 @@ std::string drain(int descriptor) {
         all.append(buffer, static_cast<std::size_t>(got));
     }
     return all;
+}
+
+// The program ignores SIGPIPE and SIGXFSZ from its start. A test does so from their defaults
+// (which would end the test process, as they would the program) and puts back what it had.
+class StreamSignalsIgnored {
+  public:
+    StreamSignalsIgnored() {
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        for (std::size_t i = 0; i < kSignals.size(); ++i) {
+            EXPECT_EQ(::sigaction(kSignals[i], &byDefault, &saved_[i]), 0);
+        }
+        EXPECT_TRUE(ignoreStreamSignals());
+    }
+    ~StreamSignalsIgnored() {
+        for (std::size_t i = 0; i < kSignals.size(); ++i) {
+            ::sigaction(kSignals[i], &saved_[i], nullptr);
+        }
+    }
+    StreamSignalsIgnored(const StreamSignalsIgnored&) = delete;
+    StreamSignalsIgnored& operator=(const StreamSignalsIgnored&) = delete;
+
+  private:
+    static constexpr std::array<int, 2> kSignals{SIGPIPE, SIGXFSZ};
+    std::array<struct sigaction, 2> saved_{};
+};
+
+// A named pipe with a non-blocking reader of the test's own, opened before the printer so that
+// the printer finds it read; its room is cut to the smallest the system allows.
+class ReadPipe {
+  public:
+    explicit ReadPipe(const TemporaryFolder& folder) : path_(folder.file("printer.fifo")) {
+        EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+        reader_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+        EXPECT_GE(reader_, 0);
+        const int room = ::fcntl(reader_, F_SETPIPE_SZ, 4096);
+        EXPECT_GT(room, 0);
+        room_ = static_cast<std::size_t>(room);
+    }
+    ~ReadPipe() { closeReader(); }
+    ReadPipe(const ReadPipe&) = delete;
+    ReadPipe& operator=(const ReadPipe&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::size_t room() const { return room_; }
+    int reader() const { return reader_; }
+    void closeReader() {
+        if (reader_ >= 0) {
+            ::close(reader_);
+            reader_ = -1;
+        }
+    }
+
+  private:
+    std::string path_;
+    int reader_ = -1;
+    std::size_t room_ = 0;
+};
+
+// Distinct bytes, so that a byte out of place or lost shows.
+std::string numberedRun(std::size_t length) {
+    std::string run;
+    for (std::size_t i = 0; i < length; ++i) {
+        run += static_cast<char>('A' + i % 23);
+    }
+    return run;
+}
+
+// How many write calls this process has made so far, as the kernel counts them.
+std::optional<long> writeCalls() {
+    std::ifstream io("/proc/self/io");
+    for (std::string name; io >> name;) {
+        long value = 0;
+        io >> value;
+        if (name == "syscw:") {
+            return value;
+        }
+    }
+    return std::nullopt;
 }
 
 TEST(PrinterSetting, NamesTheStreamOrFallsBackToTheFirstParallelPrinter) {
@@ -136,6 +219,21 @@ TEST(PrinterFile, EarlierPrintoutIsNeverTruncated) {
     EXPECT_EQ(readFile(path), "EARLIER WILL\fLAST WILL OF\r\n");
 }
 
+// Only a new file is refused through a link; one that is there is printed into wherever it is.
+TEST(PrinterFile, ExistingFileReachedThroughALinkIsAppendedTo) {
+    TemporaryFolder folder;
+    const std::string target = folder.file("wills/will.txt");
+    fs::create_directory(folder.file("wills"));
+    std::ofstream(target, std::ios::binary) << "EARLIER\f";
+    const std::string link = folder.file("printer");
+    fs::create_symlink(target, link);
+    PrinterDevice device(link);
+    Printer printer(device);
+    printer.printLine("LAST WILL OF");
+    EXPECT_EQ(readFile(target), "EARLIER\fLAST WILL OF\r\n");
+    EXPECT_TRUE(fs::is_symlink(link));
+}
+
 TEST(PrinterFailure, FullDeviceIsOutOfPaper) {
     PrinterDevice device("/dev/full");
     ASSERT_TRUE(device.available());
@@ -160,6 +258,13 @@ TEST_P(PrinterAbsent, FirstOperationIsDeviceUnavailable) {
     } else if (kind == "pipe with no reader") {
         path = folder.file("printer.fifo");
         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    } else if (kind == "dangling link") {
+        path = folder.file("will.txt");
+        fs::create_symlink(folder.file("missing.txt"), path);
+    } else if (kind == "dangling link to a missing device node") {
+        // Run as root, creating the link's target would put a plain file under /dev/.
+        path = folder.file("printer");
+        fs::create_symlink("/dev/testamero-no-such-printer-" + std::to_string(::getpid()), path);
     }
     const bool existedBefore = fs::exists(path);
 
@@ -171,13 +276,14 @@ TEST_P(PrinterAbsent, FirstOperationIsDeviceUnavailable) {
     EXPECT_EQ(fs::exists(path), existedBefore);
     if (!existedBefore) {
         std::error_code ignored;
-        fs::remove(path, ignored);
+        fs::remove(fs::is_symlink(path) ? fs::read_symlink(path) : fs::path(path), ignored);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PrinterAbsent,
                          ::testing::Values("missing folder", "missing device node", "folder",
-                                           "pipe with no reader"),
+                                           "pipe with no reader", "dangling link",
+                                           "dangling link to a missing device node"),
                          [](const ::testing::TestParamInfo<const char*>& instance) {
                              std::string name;
                              for (const char* c = instance.param; *c != '\0'; ++c) {
@@ -203,29 +309,17 @@ TEST(PrinterFailure, PtyWhoseMasterIsClosedIsADeviceFault) {
 }
 
 TEST(PrinterFailure, PipeWhoseReaderIsGoneIsADeviceFaultAndDoesNotEndTheProgram) {
+    const StreamSignalsIgnored ignored;
     TemporaryFolder folder;
-    const std::string path = folder.file("printer.fifo");
-    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    PrinterDevice device(path);
+    ReadPipe pipe(folder);
+    PrinterDevice device(pipe.path());
     ASSERT_TRUE(device.available());
     Printer printer(device);
     printer.printText("AB");
-    EXPECT_EQ(drain(reader), "AB");
+    EXPECT_EQ(drain(pipe.reader()), "AB");
 
-    // SIGPIPE at its default would end this test process, as it would the program.
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
-    struct sigaction saved {};
-    ASSERT_EQ(::sigaction(SIGPIPE, &byDefault, &saved), 0);
-    ::close(reader);
+    pipe.closeReader();
     EXPECT_EQ(failureOf([&] { printer.printLine("CD"); }), FailureKind::DeviceFault);
-
-    sigset_t blocked;
-    ASSERT_EQ(::sigprocmask(SIG_BLOCK, nullptr, &blocked), 0);
-    EXPECT_EQ(::sigismember(&blocked, SIGPIPE), 0) << "SIGPIPE left blocked";
-    ::sigaction(SIGPIPE, &saved, nullptr);
 }
 
 TEST(PrinterFailure, PrinterThatTakesNoByteTimesOutAfterTheWaitingTime) {
@@ -261,6 +355,261 @@ TEST(PrinterFailure, PrinterThatTakesNoByteTimesOutAfterTheWaitingTime) {
     EXPECT_EQ(drain(reader), "Z");
     ::close(filler);
     ::close(reader);
+}
+
+// What the channel sends for printLine of a text that starts a line: a line end after every 80
+// bytes, and one at the end.
+std::string lineAsSent(const std::string& text) {
+    std::string run;
+    for (std::size_t from = 0; from < text.size(); from += 80) {
+        run += text.substr(from, 80);
+        if (from + 80 <= text.size()) {
+            run += "\r\n";
+        }
+    }
+    return run + "\r\n";
+}
+
+struct Stop {
+    FailureKind kind;
+    std::string location;
+};
+
+template <typename Printing>
+std::optional<Stop> stopOf(Printing printing) {
+    try {
+        printing();
+    } catch (const Failure& failure) {
+        return Stop{failure.kind(), failure.location() ? formatLocation(*failure.location()) : ""};
+    }
+    return std::nullopt;
+}
+
+// Where printLine reports its failures, as any failure of its bytes must be.
+const std::string kAtPrintLine = "0002:0010";
+
+struct StreamCase {
+    const char* name;
+    enum Kind { File, Pipe, Terminal } kind;
+};
+
+class PrinterStream : public ::testing::TestWithParam<StreamCase> {};
+
+// A stream that takes the whole line costs one write call, not one a byte.
+TEST_P(PrinterStream, TakesALineInOneWriteCall) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers make write calls of their own";
+#endif
+    if (!writeCalls()) {
+        GTEST_SKIP() << "the kernel does not count this process's write calls";
+    }
+    TemporaryFolder folder;
+    std::optional<ReadPipe> pipe;
+    int master = -1;
+    std::string path = folder.file("will.txt");
+    if (GetParam().kind == StreamCase::Pipe) {
+        pipe.emplace(folder);
+        path = pipe->path();
+    } else if (GetParam().kind == StreamCase::Terminal) {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(::grantpt(master), 0);
+        ASSERT_EQ(::unlockpt(master), 0);
+        path = ::ptsname(master);
+    }
+    PrinterDevice device(path);
+    ASSERT_TRUE(device.available());
+    Printer printer(device);
+    const std::string text = numberedRun(100);
+
+    const long before = *writeCalls();
+    printer.printLine(text);
+    EXPECT_EQ(*writeCalls() - before, 1);
+    if (pipe) {
+        EXPECT_EQ(drain(pipe->reader()), lineAsSent(text));
+    } else if (master < 0) {
+        EXPECT_EQ(readFile(path), lineAsSent(text));
+    }
+    if (master >= 0) {
+        ::close(master);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PrinterStream,
+                         ::testing::Values(StreamCase{"File", StreamCase::File},
+                                           StreamCase{"Pipe", StreamCase::Pipe},
+                                           StreamCase{"Terminal", StreamCase::Terminal}),
+                         [](const ::testing::TestParamInfo<StreamCase>& each) {
+                             return each.param.name;
+                         });
+
+// A file that reaches the size limit in the middle of a line takes the bytes up to the limit;
+// the program survives SIGXFSZ and reports the limit as paper running out.
+TEST(PrinterFailureInARun, FileAtItsSizeLimitIsOutOfPaperAfterTheBytesThatFit) {
+    const StreamSignalsIgnored ignored;
+    TemporaryFolder folder;
+    const std::string path = folder.file("will.txt");
+    std::ofstream(path, std::ios::binary) << "EARLIER\f";
+    PrinterDevice device(path);
+    Printer printer(device);
+    const std::string text = numberedRun(100);
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 8 + 50;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const std::optional<Stop> stop = stopOf([&] { printer.printLine(text); });
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+
+    ASSERT_TRUE(stop.has_value());
+    EXPECT_EQ(stop->kind, FailureKind::OutOfPaper);
+    EXPECT_EQ(stop->location, kAtPrintLine);
+    EXPECT_EQ(readFile(path), "EARLIER\f" + text.substr(0, 50));
+}
+
+// A pipe with room for part of a line takes that part; the rest waits for the reader until the
+// waiting time is up, and is never sent.
+TEST(PrinterFailureInARun, FullPipeTimesOutWithThePartItTookOnPaper) {
+    TemporaryFolder folder;
+    ReadPipe pipe(folder);
+    PrinterDevice device(pipe.path(), 100ms);
+    Printer printer(device);
+    const std::string text = numberedRun(pipe.room() * 3 / 2);
+    ASSERT_GT(lineAsSent(text).size(), pipe.room());
+
+    const std::optional<Stop> stop = stopOf([&] { printer.printLine(text); });
+    ASSERT_TRUE(stop.has_value());
+    EXPECT_EQ(stop->kind, FailureKind::DeviceTimeout);
+    EXPECT_EQ(stop->location, kAtPrintLine);
+    EXPECT_EQ(drain(pipe.reader()), lineAsSent(text).substr(0, pipe.room()));
+    EXPECT_EQ(drain(pipe.reader()), "");
+}
+
+// The reader of a stream lets go of it while the printer waits for room in the middle of a run.
+PrinterReply sendWhileTheReaderGoesAway(PrinterDevice& device, const std::string& run, int reader) {
+    std::thread leaving([reader] {
+        std::this_thread::sleep_for(100ms);
+        ::close(reader);
+    });
+    const PrinterReply reply = device.send(run);
+    leaving.join();
+    return reply;
+}
+
+TEST(PrinterFailureInARun, PipeWhoseReaderGoesAwayIsAFaultAfterTheBytesItTook) {
+    const StreamSignalsIgnored ignored;
+    TemporaryFolder folder;
+    ReadPipe pipe(folder);
+    PrinterDevice device(pipe.path(), 5s);
+    const PrinterReply reply =
+        sendWhileTheReaderGoesAway(device, numberedRun(pipe.room() * 2), pipe.reader());
+    EXPECT_EQ(reply.taken, pipe.room());
+    EXPECT_EQ(reply.answer, PrinterAnswer::Fault);
+}
+
+TEST(PrinterFailureInARun, PtyClosedWhileItIsFullIsAFaultAfterTheBytesItTook) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    PrinterDevice device(::ptsname(master), 5s);
+    const std::string run = numberedRun(std::size_t{1} << 20);
+    const PrinterReply reply = sendWhileTheReaderGoesAway(device, run, master);
+    EXPECT_GT(reply.taken, 0u);
+    EXPECT_LT(reply.taken, run.size());
+    EXPECT_EQ(reply.answer, PrinterAnswer::Fault);
+}
+
+// The waiting time is for a printer that stopped taking bytes, not for the whole run: a slow
+// reader that keeps taking some is waited for as long as the run needs.
+TEST(PrinterWaiting, CountsFromTheLastByteTakenNotFromTheStartOfTheRun) {
+    TemporaryFolder folder;
+    ReadPipe pipe(folder);
+    constexpr auto kWaitingTime = 500ms;
+    constexpr int kReads = 8;
+    PrinterDevice device(pipe.path(), kWaitingTime);
+    const std::string run = numberedRun(pipe.room() * kReads);
+    std::string received;
+    // One read each time, so that the run needs every one of them.
+    std::thread reading([&] {
+        std::string buffer(pipe.room(), '\0');
+        for (int read = 0; read < kReads; ++read) {
+            std::this_thread::sleep_for(kWaitingTime / 5);
+            const ssize_t got = ::read(pipe.reader(), buffer.data(), buffer.size());
+            received.append(buffer, 0, got > 0 ? static_cast<std::size_t>(got) : 0);
+        }
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const PrinterReply reply = device.send(run);
+    const auto took = std::chrono::steady_clock::now() - started;
+    reading.join();
+    received += drain(pipe.reader());
+    EXPECT_EQ(reply.taken, run.size());
+    EXPECT_EQ(reply.answer, PrinterAnswer::Accepted);
+    EXPECT_EQ(received, run);
+    // Otherwise the run would have fitted in one waiting time and the test shows nothing.
+    EXPECT_GT(took, kWaitingTime);
+}
+
+struct MovedFileCase {
+    const char* name;
+    bool renamed;
+};
+
+class PrinterFileMoved : public ::testing::TestWithParam<MovedFileCase> {};
+
+// The user looks for the will under the name they gave, so a copy goes there even when the file
+// opened at start has been deleted or renamed meanwhile.
+TEST_P(PrinterFileMoved, NextCopyGoesToAFreshFileUnderTheName) {
+    TemporaryFolder folder;
+    const std::string path = folder.file("will.txt");
+    const std::string elsewhere = folder.file("renamed.txt");
+    PrinterDevice device(path);
+    Printer printer(device);
+    printer.beginCopy(80);
+    printer.printLine("FIRST COPY");
+    printer.formFeed();
+    printer.endCopy();
+    if (GetParam().renamed) {
+        fs::rename(path, elsewhere);
+    } else {
+        fs::remove(path);
+    }
+
+    printer.beginCopy(80);
+    printer.printLine("SECOND COPY");
+    EXPECT_EQ(readFile(path), "SECOND COPY\r\n");
+    EXPECT_EQ(permissions(path), 0600u);
+    if (GetParam().renamed) {
+        EXPECT_EQ(readFile(elsewhere), "FIRST COPY\r\n\f");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PrinterFileMoved,
+                         ::testing::Values(MovedFileCase{"Deleted", false},
+                                           MovedFileCase{"Renamed", true}),
+                         [](const ::testing::TestParamInfo<MovedFileCase>& each) {
+                             return each.param.name;
+                         });
+
+// Opened afresh by the same rules: when the name now leads nowhere a file may be made, the
+// printer is absent and the copy's first operation says so.
+TEST(PrinterFileReplaced, ByADanglingLinkMakesTheCopyDeviceUnavailable) {
+    TemporaryFolder folder;
+    const std::string path = folder.file("will.txt");
+    PrinterDevice device(path);
+    ASSERT_TRUE(device.available());
+    Printer printer(device);
+    fs::remove(path);
+    fs::create_symlink(folder.file("missing.txt"), path);
+
+    printer.beginCopy(80);
+    const std::optional<Stop> stop = stopOf([&] { printer.printLine("LAST WILL OF"); });
+    ASSERT_TRUE(stop.has_value());
+    EXPECT_EQ(stop->kind, FailureKind::DeviceUnavailable);
+    EXPECT_EQ(stop->location, kAtPrintLine);
+    EXPECT_FALSE(fs::exists(folder.file("missing.txt")));
 }
 
 }  // namespace

@@ -34,11 +34,11 @@ class MemoryPrinterPort final : public PrinterPort {
     }
     CopyStart beginCopy(float charactersPerLine) override {
         copyWidths.push_back(charactersPerLine);
-        return {PrinterAnswer::Accepted, linesPerPage};
+        return {beginCopyAnswer, linesPerPage};
     }
     PrinterAnswer endCopy() override {
         ++copiesEnded;
-        return PrinterAnswer::Accepted;
+        return endCopyAnswer;
     }
 
     std::string bytes;
@@ -57,6 +57,9 @@ class MemoryPrinterPort final : public PrinterPort {
     int copiesEnded = 0;
     // What the printer says of its pages; nothing for a line printer.
     std::optional<int> linesPerPage;
+    // What the printer answers when a copy begins and when it ends.
+    PrinterAnswer beginCopyAnswer = PrinterAnswer::Accepted;
+    PrinterAnswer endCopyAnswer = PrinterAnswer::Accepted;
 };
 
 // A port that hands everything on to a memory printer kept elsewhere, so that a test can read

@@ -1,0 +1,139 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/run_binary.h"
+#include "support/will_fixture.h"
+
+namespace testamero {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::readWillFixture;
+using testing::runBinary;
+using testing::TemporaryDirectory;
+using testing::WillFixture;
+
+// The shortest will's answers, then the answer to the one question after printing: the copies
+// question, or the offer to print again after a printer failure.
+std::string answersThen(const WillFixture& fixture, const std::string& last) {
+    std::string typed;
+    for (const std::string& answer : fixture.answers) {
+        typed += answer + "\n";
+    }
+    return typed + last + "\n";
+}
+
+const std::string kPrintAgainOffer = "THE PRINTER STOPPED BEFORE THE WILL WAS COMPLETE.\n";
+constexpr int kEndedWithoutPrinting = 1;
+
+// The file-size limit (`ulimit -f`) reached in the middle of the will is the paper running out:
+// the bytes up to the limit are on paper and the answers are offered for printing again, where
+// SIGXFSZ would end the program with nothing said. The file holds an earlier will, so that the
+// limit falls in the will and not in the screen's own file.
+TEST(PrinterFileRun, SizeLimitReachedWhilePrintingIsOutOfPaper) {
+    const WillFixture fixture = readWillFixture("shortest_at_32.txt");
+    TemporaryDirectory directory;
+    const std::string will = directory.file("will.txt");
+    const std::string earlier(256 * 1024, 'E');
+    std::ofstream(will, std::ios::binary) << earlier;
+    constexpr std::size_t kRoom = 100;
+    ASSERT_GT(fixture.printerBytes.size(), kRoom);
+
+    const auto run = runBinary(answersThen(fixture, "N"), {{"TESTAMERO_PRINTER", will}}, [&] {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = earlier.size() + kRoom;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(run.exitStatus, kEndedWithoutPrinting);
+    EXPECT_NE(run.screen.find("\nOut of Paper at address "), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find(kPrintAgainOffer), std::string::npos) << run.screen;
+    EXPECT_EQ(readFile(will), earlier + fixture.printerBytes.substr(0, kRoom));
+}
+
+class DanglingLinkRun : public ::testing::TestWithParam<const char*> {};
+
+// A link whose target is missing is no printer: nothing is made where it points, under /dev/
+// (where a plain file would swallow the next will) or anywhere else.
+TEST_P(DanglingLinkRun, IsDeviceUnavailableAndCreatesNothing) {
+    const WillFixture fixture = readWillFixture("shortest_at_32.txt");
+    TemporaryDirectory directory;
+    const std::string link = directory.file("printer");
+    const std::string target = std::string(GetParam()) == "device"
+                                   ? "/dev/testamero-no-such-printer-" + std::to_string(::getpid())
+                                   : directory.file("will.txt");
+    fs::create_symlink(target, link);
+
+    const auto run = runBinary(answersThen(fixture, "N"), {{"TESTAMERO_PRINTER", link}});
+    EXPECT_EQ(run.exitStatus, kEndedWithoutPrinting);
+    EXPECT_NE(run.screen.find("\nDevice Unavailable at address "), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find(kPrintAgainOffer), std::string::npos);
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(fs::is_symlink(link));
+    std::error_code ignored;
+    fs::remove(target, ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DanglingLinkRun, ::testing::Values("file", "device"));
+
+// The file is made at start; deleted while the title is shown, the will still arrives under its
+// name rather than in the deleted file.
+TEST(PrinterFileRun, FileDeletedDuringTheTitlePauseStillReceivesTheWill) {
+    const WillFixture fixture = readWillFixture("shortest_at_32.txt");
+    TemporaryDirectory directory;
+    const std::string will = directory.file("will.txt");
+    std::atomic<bool> deleted = false;
+    // Only system calls here: the test forks the program meanwhile.
+    std::thread deleting([&deleted, path = will.c_str()] {
+        for (int tries = 0; tries < 2000 && !deleted; ++tries) {
+            if (::unlink(path) == 0) {
+                deleted = true;
+            } else {
+                std::this_thread::sleep_for(5ms);
+            }
+        }
+    });
+    const auto run = runBinary(answersThen(fixture, "N"), {{"TESTAMERO_PRINTER", will}});
+    deleting.join();
+    ASSERT_TRUE(deleted) << "the program did not make the file at start";
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(readFile(will), fixture.printerBytes);
+}
+
+// A pipe read at start whose reader is gone by the time the will is printed fails the write,
+// where SIGPIPE would end the program with nothing said.
+TEST(PrinterFileRun, PipeWhoseReaderIsGoneIsADeviceFaultAndOffersToPrintAgain) {
+    const WillFixture fixture = readWillFixture("shortest_at_32.txt");
+    TemporaryDirectory directory;
+    const std::string pipe = directory.file("printer.fifo");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    // The program opens its printer at once and prints only after the whole interview, whose
+    // pauses alone take seconds. Only system calls here: the test forks the program meanwhile.
+    std::thread leaving([reader] {
+        std::this_thread::sleep_for(1s);
+        ::close(reader);
+    });
+    const auto run = runBinary(answersThen(fixture, "N"), {{"TESTAMERO_PRINTER", pipe}});
+    leaving.join();
+    EXPECT_EQ(run.exitStatus, kEndedWithoutPrinting);
+    EXPECT_NE(run.screen.find("\nDevice Fault at address "), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find(kPrintAgainOffer), std::string::npos);
+}
+
+}  // namespace
+}  // namespace testamero
