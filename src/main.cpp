@@ -7,7 +7,7 @@
 #include "io/printer.h"
 #include "platform/break_signal.h"
 #include "platform/plain_stream.h"
-#include "platform/printer_device.h"
+#include "platform/printer_setting.h"
 #include "platform/system_sleeper.h"
 #include "platform/terminal_session.h"
 #include "run/driver.h"
@@ -38,8 +38,8 @@ int runOnPlainStreams(Sleeper& sleeper, Printer& printer) {
 int main() {
     installBreakSignal();
     // The printer is looked for and initialised at start, before the first screen.
-    PrinterDevice printerDevice(printerPathFrom(std::getenv(kPrinterSetting)));
-    Printer printer(printerDevice);
+    const auto printerPort = openChosenPrinter(std::getenv(kPrinterSetting));
+    Printer printer(*printerPort);
     SystemSleeper sleeper;
     if (bothAreTerminals(STDIN_FILENO, STDOUT_FILENO)) {
         return runOnTerminal(sleeper, printer);

@@ -1,0 +1,377 @@
+#include "platform/print_queue.h"
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <thread>
+#include <utility>
+
+#include "io/printer.h"
+
+namespace testamero {
+
+namespace {
+
+// libcups takes a null connection for its own default one, to the server that CUPS_SERVER or
+// the client configuration names.
+http_t* const kDefaultServer = nullptr;
+
+constexpr const char* kJobTitle = "Last will";
+constexpr const char* kDocumentName = "will.txt";
+// A page printer gets plain text, which the print service's text filter lays out on its pages;
+// any other queue gets the bytes as they are, as a file or a device would.
+constexpr const char* kPlainText = "text/plain";
+constexpr const char* kRawData = "application/vnd.cups-raw";
+
+constexpr double kPointsPerInch = 72;
+constexpr double kHundredthsOfMillimetrePerInch = 2540;
+constexpr double kLeastMargin = 0.75 * kPointsPerInch;
+// The text filter rounds its count of columns and of lines down. Half a column and half a line
+// more than the page needs keeps that count right even when the paper size the filter reads
+// (whole points in the driver) is a little smaller than the one libcups reports.
+constexpr double kSpare = 0.5;
+// Pica, then elite: the sizes a typewriter has. Smaller paper gets whatever pitch fits.
+constexpr std::array<double, 2> kPitches{10, 12};
+constexpr double kLinesPerInch = 6;
+
+bool hasBase(std::string_view reason, std::string_view base) {
+    if (!reason.starts_with(base)) {
+        return false;
+    }
+    const std::string_view severity = reason.substr(base.size());
+    return severity.empty() || severity == "-error" || severity == "-warning" ||
+           severity == "-report";
+}
+
+bool reportsAnyOf(const QueueState& state, std::initializer_list<std::string_view> bases) {
+    return std::any_of(state.printerReasons.begin(), state.printerReasons.end(),
+                       [&](const std::string& reason) {
+                           return std::any_of(bases.begin(), bases.end(),
+                                              [&](auto base) { return hasBase(reason, base); });
+                       });
+}
+
+// Rounded down to a hundredth of a point, as the option is written, so the text area only grows.
+double hundredthsBelow(double value) {
+    return std::floor(value * 100) / 100;
+}
+
+std::string optionValue(double value) {
+    std::array<char, 32> text{};
+    const auto written =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 2);
+    return std::string(text.data(), written.ptr);
+}
+
+ipp_t* newQueueRequest(ipp_op_t operation, const std::string& printerUri) {
+    ipp_t* request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 printerUri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    return request;
+}
+
+// Sends the request and gives the answer, or null when the service did not answer or refused.
+ipp_t* ask(ipp_t* request) {
+    ipp_t* response = cupsDoRequest(kDefaultServer, request, "/");
+    if (response != nullptr && ippGetStatusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        ippDelete(response);
+        return nullptr;
+    }
+    return response;
+}
+
+int integerOf(ipp_t* response, const char* name) {
+    ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_ZERO);
+    return attribute != nullptr ? ippGetInteger(attribute, 0) : 0;
+}
+
+}  // namespace
+
+bool printerIsUnreachable(const QueueState& state) {
+    return !state.reached || reportsAnyOf(state, {"connecting-to-device", "offline", "timed-out"});
+}
+
+PrinterAnswer answerForQueueState(const QueueState& state, std::chrono::milliseconds waitingTime) {
+    switch (state.jobState) {
+        case IPP_JSTATE_COMPLETED:
+            return PrinterAnswer::Accepted;
+        // A held job waits for someone to release it, which nobody does while the program waits.
+        case IPP_JSTATE_HELD:
+        case IPP_JSTATE_STOPPED:
+        case IPP_JSTATE_CANCELED:
+        case IPP_JSTATE_ABORTED:
+            return PrinterAnswer::Fault;
+        default:
+            break;
+    }
+    if (state.printerState == IPP_PSTATE_STOPPED || !state.acceptingJobs) {
+        return PrinterAnswer::Fault;
+    }
+    if (reportsAnyOf(state, {"media-empty", "media-needed"})) {
+        return PrinterAnswer::OutOfPaper;
+    }
+    if (printerIsUnreachable(state) && state.unreachableFor >= waitingTime) {
+        return PrinterAnswer::Timeout;
+    }
+    return PrinterAnswer::Accepted;
+}
+
+PageLayout pageLayoutFor(double paperWidth, double paperLength) {
+    constexpr double columns = Printer::kLineWidth + kSpare;
+    const double usableWidth = paperWidth - 2 * kLeastMargin;
+    PageLayout page;
+    page.charactersPerInch = std::ceil(columns * kPointsPerInch / usableWidth * 100) / 100;
+    for (const double pitch : kPitches) {
+        if (columns * kPointsPerInch / pitch <= usableWidth) {
+            page.charactersPerInch = pitch;
+            break;
+        }
+    }
+    // Characters twice as high as wide, as at pica and elite.
+    page.linesPerInch = std::max(kLinesPerInch, page.charactersPerInch / 2);
+    const double areaWidth = columns * kPointsPerInch / page.charactersPerInch;
+    page.leftMargin = hundredthsBelow((paperWidth - areaWidth) / 2);
+    page.rightMargin = page.leftMargin;
+
+    const double lineHeight = kPointsPerInch / page.linesPerInch;
+    const double usableLength = paperLength - 2 * kLeastMargin;
+    page.linesPerPage =
+        std::max(1, static_cast<int>(std::floor(usableLength / lineHeight - kSpare)));
+    const double areaLength = (page.linesPerPage + kSpare) * lineHeight;
+    page.topMargin = hundredthsBelow((paperLength - areaLength) / 2);
+    page.bottomMargin = page.topMargin;
+    return page;
+}
+
+PrintQueue::PrintQueue(std::string name, std::chrono::milliseconds waitingTime)
+    : name_(std::move(name)), waitingTime_(waitingTime) {
+    lookUp();
+}
+
+PrintQueue::~PrintQueue() {
+    release();
+}
+
+bool PrintQueue::available() const {
+    return dest_ != nullptr;
+}
+
+void PrintQueue::reopen() {
+    release();
+    lookUp();
+}
+
+// A queue with a driver tells the paper it prints on; a raw queue has no driver, so libcups
+// reports no paper for it (the service calls it "Local Raw Printer") and it is sent the bytes
+// as they are. That is also the right thing for any queue whose paper is unknown: without a
+// page size no layout can be chosen.
+void PrintQueue::lookUp() {
+    dest_ = cupsGetNamedDest(kDefaultServer, name_.empty() ? nullptr : name_.c_str(), nullptr);
+    if (dest_ == nullptr) {
+        return;
+    }
+    info_ = cupsCopyDestInfo(kDefaultServer, dest_);
+    if (info_ == nullptr) {
+        release();
+        return;
+    }
+    const char* uri = cupsGetOption("printer-uri-supported", dest_->num_options, dest_->options);
+    printerUri_ = uri != nullptr ? uri : std::string("ipp://localhost/printers/") + dest_->name;
+    // The queue's own default is asked for by name: cupsGetDestMediaDefault answers the
+    // library's default paper for a queue whose default is not among its ready media.
+    ipp_attribute_t* defaultPaper = cupsFindDestDefault(kDefaultServer, dest_, info_, "media");
+    const char* paperName =
+        defaultPaper != nullptr ? ippGetString(defaultPaper, 0, nullptr) : nullptr;
+    cups_size_t paper{};
+    if (paperName != nullptr &&
+        cupsGetDestMediaByName(kDefaultServer, dest_, info_, paperName, CUPS_MEDIA_FLAGS_DEFAULT,
+                               &paper) != 0 &&
+        paper.width > 0 && paper.length > 0) {
+        page_ = pageLayoutFor(paper.width * kPointsPerInch / kHundredthsOfMillimetrePerInch,
+                              paper.length * kPointsPerInch / kHundredthsOfMillimetrePerInch);
+        paperName_ = paperName;
+    }
+}
+
+void PrintQueue::release() {
+    cancelJob();
+    if (info_ != nullptr) {
+        cupsFreeDestInfo(info_);
+        info_ = nullptr;
+    }
+    if (dest_ != nullptr) {
+        cupsFreeDests(1, dest_);
+        dest_ = nullptr;
+    }
+    page_.reset();
+    paperName_.clear();
+}
+
+QueueState PrintQueue::look() const {
+    QueueState state;
+    static constexpr std::array<const char*, 3> printerAttributes{
+        "printer-state", "printer-state-reasons", "printer-is-accepting-jobs"};
+    ipp_t* request = newQueueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, printerUri_);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(printerAttributes.size()), nullptr, printerAttributes.data());
+    ipp_t* printer = ask(request);
+    if (printer == nullptr) {
+        state.reached = false;
+        return state;
+    }
+    state.printerState = integerOf(printer, "printer-state");
+    if (ipp_attribute_t* accepting =
+            ippFindAttribute(printer, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+        accepting != nullptr) {
+        state.acceptingJobs = ippGetBoolean(accepting, 0) != 0;
+    }
+    if (ipp_attribute_t* reasons = ippFindAttribute(printer, "printer-state-reasons", IPP_TAG_ZERO);
+        reasons != nullptr) {
+        for (int index = 0; index < ippGetCount(reasons); ++index) {
+            if (const char* reason = ippGetString(reasons, index, nullptr); reason != nullptr) {
+                state.printerReasons.emplace_back(reason);
+            }
+        }
+    }
+    ippDelete(printer);
+
+    if (jobId_ != 0) {
+        static constexpr std::array<const char*, 1> jobAttributes{"job-state"};
+        request = newQueueRequest(IPP_OP_GET_JOB_ATTRIBUTES, printerUri_);
+        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                      static_cast<int>(jobAttributes.size()), nullptr, jobAttributes.data());
+        ipp_t* job = ask(request);
+        if (job == nullptr) {
+            state.reached = false;
+            return state;
+        }
+        state.jobState = integerOf(job, "job-state");
+        ippDelete(job);
+    }
+    return state;
+}
+
+// A queue that is stopped or refuses jobs is found before a job is made, so no job is left
+// waiting in it.
+CopyStart PrintQueue::beginCopy(float charactersPerLine) {
+    static_cast<void>(charactersPerLine);
+    cancelJob();
+    if (!available()) {
+        return {PrinterAnswer::Fault, std::nullopt};
+    }
+    if (const PrinterAnswer answer = answerForQueueState(look(), waitingTime_);
+        answer != PrinterAnswer::Accepted) {
+        return {answer, std::nullopt};
+    }
+    int optionCount = 0;
+    cups_option_t* options = nullptr;
+    if (page_) {
+        optionCount = cupsAddOption("media", paperName_.c_str(), optionCount, &options);
+        const std::array<std::pair<const char*, double>, 6> layout{{
+            {"cpi", page_->charactersPerInch},
+            {"lpi", page_->linesPerInch},
+            {"page-left", page_->leftMargin},
+            {"page-right", page_->rightMargin},
+            {"page-top", page_->topMargin},
+            {"page-bottom", page_->bottomMargin},
+        }};
+        for (const auto& [option, value] : layout) {
+            optionCount = cupsAddOption(option, optionValue(value).c_str(), optionCount, &options);
+        }
+    }
+    int job = 0;
+    const ipp_status_t created =
+        cupsCreateDestJob(kDefaultServer, dest_, info_, &job, kJobTitle, optionCount, options);
+    cupsFreeOptions(optionCount, options);
+    if (created > IPP_STATUS_OK_EVENTS_COMPLETE || job <= 0) {
+        return {PrinterAnswer::Fault, std::nullopt};
+    }
+    jobId_ = job;
+    if (cupsStartDestDocument(kDefaultServer, dest_, info_, jobId_, kDocumentName,
+                              page_ ? kPlainText : kRawData, 0, nullptr,
+                              1) != HTTP_STATUS_CONTINUE) {
+        return {failJob(PrinterAnswer::Fault), std::nullopt};
+    }
+    documentOpen_ = true;
+    if (page_) {
+        return {PrinterAnswer::Accepted, page_->linesPerPage};
+    }
+    return {PrinterAnswer::Accepted, std::nullopt};
+}
+
+// The service spools what it is sent and prints it once the document is finished, so a write
+// waits for the service, never for the printer; the printer's trouble shows at the copy's end.
+PrinterReply PrintQueue::send(std::string_view bytes) {
+    if (!documentOpen_) {
+        return {0, PrinterAnswer::Fault};
+    }
+    if (bytes.empty()) {
+        return {0, PrinterAnswer::Accepted};
+    }
+    if (cupsWriteRequestData(kDefaultServer, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
+        return {0, failJob(PrinterAnswer::Fault)};
+    }
+    return {bytes.size(), PrinterAnswer::Accepted};
+}
+
+PrinterAnswer PrintQueue::endCopy() {
+    if (!documentOpen_) {
+        return failJob(PrinterAnswer::Fault);
+    }
+    documentOpen_ = false;
+    if (cupsFinishDestDocument(kDefaultServer, dest_, info_) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        return failJob(PrinterAnswer::Fault);
+    }
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> unreachableSince;
+    for (;;) {
+        QueueState state = look();
+        const Clock::time_point now = Clock::now();
+        if (!printerIsUnreachable(state)) {
+            unreachableSince.reset();
+        } else if (!unreachableSince) {
+            unreachableSince = now;
+        } else {
+            state.unreachableFor =
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - *unreachableSince);
+        }
+        if (state.jobState == IPP_JSTATE_COMPLETED) {
+            jobId_ = 0;
+            return PrinterAnswer::Accepted;
+        }
+        if (const PrinterAnswer answer = answerForQueueState(state, waitingTime_);
+            answer != PrinterAnswer::Accepted) {
+            return failJob(answer);
+        }
+        std::this_thread::sleep_for(kLookInterval);
+    }
+}
+
+PrinterAnswer PrintQueue::failJob(PrinterAnswer answer) {
+    cancelJob();
+    return answer;
+}
+
+// A document still being sent is finished first: the connection carries one request at a time,
+// and the cancel must come after it. What either answers changes nothing, since the copy has
+// already failed; a job that is gone cannot print.
+void PrintQueue::cancelJob() {
+    if (documentOpen_) {
+        documentOpen_ = false;
+        [[maybe_unused]] const ipp_status_t finished =
+            cupsFinishDestDocument(kDefaultServer, dest_, info_);
+    }
+    if (jobId_ != 0) {
+        [[maybe_unused]] const ipp_status_t cancelled =
+            cupsCancelDestJob(kDefaultServer, dest_, jobId_);
+        jobId_ = 0;
+    }
+}
+
+}  // namespace testamero
