@@ -54,6 +54,27 @@ bool reportsAnyOf(const QueueState& state, std::initializer_list<std::string_vie
                        });
 }
 
+// The print service's socket, IPP and LPD backends keep retrying a printer they cannot reach
+// inside the job, with no reason keyword at all; these messages are the only sign. They come in
+// the language of the job's request, which libcups takes from the program's environment, so
+// under a language other than English only the keywords are seen.
+constexpr std::array<std::string_view, 7> kUnreachableMessages{
+    "The printer may not exist or is unavailable at this time.",
+    "The printer is unreachable at this time.",
+    "The printer is not responding.",
+    "The printer is in use.",
+    "Unable to locate printer",
+    "Waiting for printer to become available.",
+    "Printer not connected",
+};
+
+bool saysUnreachable(const QueueState& state) {
+    return std::any_of(state.messages.begin(), state.messages.end(), [](const std::string& said) {
+        return std::any_of(kUnreachableMessages.begin(), kUnreachableMessages.end(),
+                           [&](std::string_view message) { return said.starts_with(message); });
+    });
+}
+
 // Rounded down to a hundredth of a point, as the option is written, so the text area only grows.
 double hundredthsBelow(double value) {
     return std::floor(value * 100) / 100;
@@ -90,10 +111,20 @@ int integerOf(ipp_t* response, const char* name) {
     return attribute != nullptr ? ippGetInteger(attribute, 0) : 0;
 }
 
+void addMessage(QueueState& state, ipp_t* response, const char* name) {
+    ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_TEXT);
+    if (const char* said = attribute != nullptr ? ippGetString(attribute, 0, nullptr) : nullptr;
+        said != nullptr && *said != '\0') {
+        state.messages.emplace_back(said);
+    }
+}
+
 }  // namespace
 
 bool printerIsUnreachable(const QueueState& state) {
-    return !state.reached || reportsAnyOf(state, {"connecting-to-device", "offline", "timed-out"});
+    return !state.reached ||
+           reportsAnyOf(state, {"connecting-to-device", "offline", "timed-out"}) ||
+           saysUnreachable(state);
 }
 
 PrinterAnswer answerForQueueState(const QueueState& state, std::chrono::milliseconds waitingTime) {
@@ -214,8 +245,9 @@ void PrintQueue::release() {
 
 QueueState PrintQueue::look() const {
     QueueState state;
-    static constexpr std::array<const char*, 3> printerAttributes{
-        "printer-state", "printer-state-reasons", "printer-is-accepting-jobs"};
+    static constexpr std::array<const char*, 4> printerAttributes{
+        "printer-state", "printer-state-reasons", "printer-state-message",
+        "printer-is-accepting-jobs"};
     ipp_t* request = newQueueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, printerUri_);
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(printerAttributes.size()), nullptr, printerAttributes.data());
@@ -238,10 +270,12 @@ QueueState PrintQueue::look() const {
             }
         }
     }
+    addMessage(state, printer, "printer-state-message");
     ippDelete(printer);
 
     if (jobId_ != 0) {
-        static constexpr std::array<const char*, 1> jobAttributes{"job-state"};
+        static constexpr std::array<const char*, 2> jobAttributes{"job-state",
+                                                                  "job-printer-state-message"};
         request = newQueueRequest(IPP_OP_GET_JOB_ATTRIBUTES, printerUri_);
         ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
         ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
@@ -252,6 +286,7 @@ QueueState PrintQueue::look() const {
             return state;
         }
         state.jobState = integerOf(job, "job-state");
+        addMessage(state, job, "job-printer-state-message");
         ippDelete(job);
     }
     return state;

@@ -24,12 +24,16 @@ struct QueueState {
     bool acceptingJobs = true;
     // The queue's printer-state-reasons keywords, as the service reports them.
     std::vector<std::string> printerReasons;
+    // What the queue and the job last said in words (printer-state-message,
+    // job-printer-state-message).
+    std::vector<std::string> messages;
     // How long the printer has been unreachable without a break, up to this look.
     std::chrono::milliseconds unreachableFor{0};
 };
 
 // Whether this look finds the printer cut off: the service does not answer, or it says it
-// cannot reach the printer or that the printer is off line.
+// cannot reach the printer or that the printer is off line, by a reason keyword or, as the
+// service's own network backends do while they retry, only in words.
 bool printerIsUnreachable(const QueueState& state);
 
 // The one place where the print service's states become the printer's answer. Accepted means
