@@ -143,8 +143,22 @@ PrinterAnswer answerForQueueState(const QueueState& state, std::chrono::millisec
     if (state.printerState == IPP_PSTATE_STOPPED || !state.acceptingJobs) {
         return PrinterAnswer::Fault;
     }
-    if (reportsAnyOf(state, {"media-empty", "media-needed"})) {
-        return PrinterAnswer::OutOfPaper;
+    // Before the copy has a job there is nothing for the printer to be out of paper or out of
+    // reach for.
+    if (state.jobState == 0) {
+        return PrinterAnswer::Accepted;
+    }
+    // A backend that finds the paper still out keeps the old reason rather than report it anew,
+    // so an old one counts once it has lasted the waiting time into the job.
+    for (const std::string& reason : state.printerReasons) {
+        if (!hasBase(reason, "media-empty") && !hasBase(reason, "media-needed")) {
+            continue;
+        }
+        const bool old = std::find(state.reasonsBeforeJob.begin(), state.reasonsBeforeJob.end(),
+                                   reason) != state.reasonsBeforeJob.end();
+        if (!old || state.waitedFor >= waitingTime) {
+            return PrinterAnswer::OutOfPaper;
+        }
     }
     if (printerIsUnreachable(state) && state.unreachableFor >= waitingTime) {
         return PrinterAnswer::Timeout;
@@ -251,9 +265,12 @@ QueueState PrintQueue::look() const {
     ipp_t* request = newQueueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, printerUri_);
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(printerAttributes.size()), nullptr, printerAttributes.data());
+    // A job the service does not answer for is still taken to be on its way.
+    const int unknownJobState = jobId_ != 0 ? IPP_JSTATE_PROCESSING : 0;
     ipp_t* printer = ask(request);
     if (printer == nullptr) {
         state.reached = false;
+        state.jobState = unknownJobState;
         return state;
     }
     state.printerState = integerOf(printer, "printer-state");
@@ -283,6 +300,7 @@ QueueState PrintQueue::look() const {
         ipp_t* job = ask(request);
         if (job == nullptr) {
             state.reached = false;
+            state.jobState = unknownJobState;
             return state;
         }
         state.jobState = integerOf(job, "job-state");
@@ -300,10 +318,12 @@ CopyStart PrintQueue::beginCopy(float charactersPerLine) {
     if (!available()) {
         return {PrinterAnswer::Fault, std::nullopt};
     }
-    if (const PrinterAnswer answer = answerForQueueState(look(), waitingTime_);
+    const QueueState before = look();
+    if (const PrinterAnswer answer = answerForQueueState(before, waitingTime_);
         answer != PrinterAnswer::Accepted) {
         return {answer, std::nullopt};
     }
+    reasonsBeforeJob_ = before.printerReasons;
     int optionCount = 0;
     cups_option_t* options = nullptr;
     if (page_) {
@@ -364,10 +384,13 @@ PrinterAnswer PrintQueue::endCopy() {
         return failJob(PrinterAnswer::Fault);
     }
     using Clock = std::chrono::steady_clock;
+    const Clock::time_point waitingSince = Clock::now();
     std::optional<Clock::time_point> unreachableSince;
     for (;;) {
         QueueState state = look();
         const Clock::time_point now = Clock::now();
+        state.reasonsBeforeJob = reasonsBeforeJob_;
+        state.waitedFor = std::chrono::duration_cast<std::chrono::milliseconds>(now - waitingSince);
         if (!printerIsUnreachable(state)) {
             unreachableSince.reset();
         } else if (!unreachableSince) {

@@ -29,6 +29,11 @@ struct QueueState {
     std::vector<std::string> messages;
     // How long the printer has been unreachable without a break, up to this look.
     std::chrono::milliseconds unreachableFor{0};
+    // The queue's reasons from before the copy's job was made, and how long the copy has waited
+    // for its job since. A reason the service kept from an earlier job (a cancelled job's backend
+    // cannot take back the paper it missed) is not yet news about this one.
+    std::vector<std::string> reasonsBeforeJob;
+    std::chrono::milliseconds waitedFor{0};
 };
 
 // Whether this look finds the printer cut off: the service does not answer, or it says it
@@ -93,6 +98,7 @@ class PrintQueue final : public PrinterPort {
     std::optional<PageLayout> page_;
     std::string paperName_;
     int jobId_ = 0;
+    std::vector<std::string> reasonsBeforeJob_;
     bool documentOpen_ = false;
 };
 

@@ -173,6 +173,13 @@ const std::vector<QueueTrouble> kTroubles = {
      [](PrintService& service, const RawPrinterListener&) {
          service.administer({"cupsenable", "lineprinter"});
      }},
+    {"PrinterOutOfPaper", "Out of Paper at address 0002:0060",
+     [](PrintService& service, const RawPrinterListener&) {
+         service.addPaperOutQueue("lineprinter");
+     },
+     [](PrintService& service, const RawPrinterListener& printer) {
+         service.loadPaper(printer.port());
+     }},
     // Nobody listens on the queue's port until the printer is "plugged in" by pointing the
     // queue at the listener. The job that timed out must not print then.
     {"UnreachablePrinter", "Device Timeout at address 0002:0060",

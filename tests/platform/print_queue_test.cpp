@@ -48,6 +48,21 @@ QueueState withPrinter(int printerState, bool accepting) {
     return state;
 }
 
+QueueState beforeAnyJob(std::vector<std::string> reasons) {
+    QueueState state = printing(std::move(reasons), 20000ms);
+    state.jobState = 0;
+    return state;
+}
+
+// A reason the queue already showed before the copy's job was made, and how long the copy has
+// waited for its job since.
+QueueState keptFromBefore(std::string reason, std::chrono::milliseconds waitedFor) {
+    QueueState state = printing({reason});
+    state.reasonsBeforeJob = {"other-warning", reason};
+    state.waitedFor = waitedFor;
+    return state;
+}
+
 QueueState saying(std::string message, std::chrono::milliseconds unreachableFor) {
     QueueState state = printing({"none"}, unreachableFor);
     state.messages = {"Connecting to printer.", std::move(message)};
@@ -57,6 +72,7 @@ QueueState saying(std::string message, std::chrono::milliseconds unreachableFor)
 QueueState notAnswering(std::chrono::milliseconds unreachableFor) {
     QueueState state;
     state.reached = false;
+    state.jobState = IPP_JSTATE_PROCESSING;
     state.unreachableFor = unreachableFor;
     return state;
 }
@@ -77,6 +93,26 @@ const std::vector<StateCase> kStateCases = {
     {"MediaEmpty", printing({"media-empty-error"}), PrinterAnswer::OutOfPaper},
     {"MediaEmptyWithoutSeverity", printing({"none", "media-empty"}), PrinterAnswer::OutOfPaper},
     {"MediaNeeded", printing({"media-needed-warning"}), PrinterAnswer::OutOfPaper},
+    {"MediaEmptyKeptFromBeforeTheJobForAWhile", keptFromBefore("media-empty-error", 9999ms),
+     PrinterAnswer::Accepted},
+    {"MediaEmptyKeptFromBeforeTheJobForTheWaitingTime",
+     keptFromBefore("media-empty-error", 10000ms), PrinterAnswer::OutOfPaper},
+    {"MediaEmptyOfAnotherSeverityThanBefore",
+     [] {
+         QueueState state = keptFromBefore("media-empty-error", 0ms);
+         state.reasonsBeforeJob = {"media-empty-warning"};
+         return state;
+     }(),
+     PrinterAnswer::OutOfPaper},
+    {"NoJobYetIsNeitherOutOfPaperNorUnreachable",
+     beforeAnyJob({"media-empty-error", "offline-report"}), PrinterAnswer::Accepted},
+    {"NoJobYetOnAStoppedQueue",
+     [] {
+         QueueState state = beforeAnyJob({"paused"});
+         state.printerState = IPP_PSTATE_STOPPED;
+         return state;
+     }(),
+     PrinterAnswer::Fault},
     {"MediaLowIsNoFailure", printing({"media-low-warning"}), PrinterAnswer::Accepted},
     {"ConnectingJustUnderTheWaitingTime", printing({"connecting-to-device"}, 9999ms),
      PrinterAnswer::Accepted},
@@ -188,6 +224,20 @@ TEST_F(PrintQueueTest, PrinterThatCannotBeReachedTimesOutAndItsJobIsCancelled) {
     EXPECT_EQ(printCopy(queue, "A LINE\r\n\f"), PrinterAnswer::Timeout) << service_.errorLog();
     EXPECT_GE(std::chrono::steady_clock::now() - started, 1500ms);
     expectNoJobLeft();
+}
+
+// The service keeps the printer's word that its paper is out after the job is cancelled, until
+// the printer's backend takes it back on the next job.
+TEST_F(PrintQueueTest, PrinterOutOfPaperIsOutOfPaperUntilThePaperIsLoaded) {
+    RawPrinterListener printer;
+    service_.addPaperOutQueue("tray");
+    PrintQueue queue("tray");
+    EXPECT_EQ(printCopy(queue, "A LINE\r\n\f"), PrinterAnswer::OutOfPaper) << service_.errorLog();
+    expectNoJobLeft();
+    service_.loadPaper(printer.port());
+    queue.reopen();
+    ASSERT_EQ(printCopy(queue, "A LINE\r\n\f"), PrinterAnswer::Accepted) << service_.errorLog();
+    EXPECT_EQ(printer.jobs(), (std::vector<std::string>{"A LINE\r\n\f"}));
 }
 
 struct StoppedQueueCase {

@@ -188,6 +188,7 @@ class PrintService {
             std::filesystem::create_directory(file(part));
         }
         ::chmod(file("temp").c_str(), 01777);
+        installPrograms();
         for (int attempt = 0; attempt < 3 && pid_ <= 0; ++attempt) {
             start(freeLoopbackPort());
         }
@@ -233,6 +234,14 @@ class PrintService {
                     "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd", "-o",
                     "PageSize=" + paper});
     }
+    // A queue whose printer takes the job but says that its paper has run out, and keeps the job
+    // until it is cancelled, as a printer does while nobody refills it (see loadPaper).
+    void addPaperOutQueue(const std::string& name) const {
+        administer({"lpadmin", "-p", name, "-E", "-v", "paperout:/tray"});
+    }
+    // Refills the paper-out printer: from its next job on it takes back its word and sends the
+    // job to a socket printer on this port.
+    void loadPaper(int port) const { std::ofstream(file("bin/paper")) << port << "\n"; }
     // The jobs the service has not finished with: pending, held, processing or stopped.
     std::string unfinishedJobs() const {
         return client({"lpstat", "-W", "not-completed", "-o"}).output;
@@ -242,6 +251,34 @@ class PrintService {
     std::string errorLog() const { return readWholeFile(file("log/error_log")); }
 
   private:
+    // The service's own programs, and one more backend: a printer out of paper. A backend reports
+    // its printer's state on its standard error; this one never prints.
+    void installPrograms() const {
+        std::filesystem::create_directories(file("bin/backend"));
+        for (const char* part : {"cgi-bin", "daemon", "driver", "filter", "monitor", "notifier"}) {
+            std::filesystem::create_directory_symlink(std::string("/usr/lib/cups/") + part,
+                                                      file("bin/") + part);
+        }
+        std::filesystem::create_symlink("/usr/lib/cups/backend/socket", file("bin/backend/socket"));
+        const std::string paperOut = file("bin/backend/paperout");
+        std::ofstream(paperOut) << "#!/bin/sh\n"
+                                   "# Asked for its devices, it finds none.\n"
+                                   "[ $# -eq 0 ] && exit 0\n"
+                                   "if [ -f "
+                                << file("bin/paper")
+                                << " ]; then\n"
+                                   "  echo 'STATE: -media-empty-error' >&2\n"
+                                   "  DEVICE_URI=socket://127.0.0.1:$(cat "
+                                << file("bin/paper") << ") exec " << file("bin/backend/socket")
+                                << " \"$@\"\n"
+                                   "fi\n"
+                                   "echo 'STATE: +media-empty-error' >&2\n"
+                                   "echo 'ERROR: Out of paper.' >&2\n"
+                                   "cat > /dev/null\n"
+                                   "exec sleep 600\n";
+        ::chmod(paperOut.c_str(), 0755);
+    }
+
     void start(int port) {
         port_ = port;
         std::ofstream(file("cupsd.conf"))
@@ -257,7 +294,7 @@ class PrintService {
             << file("temp") << "\nCacheDir " << file("cache") << "\nStateDir " << file("state")
             << "\nAccessLog " << file("log/access_log") << "\nErrorLog " << file("log/error_log")
             << "\nPageLog " << file("log/page_log") << "\nFileDevice Yes\nUser lp\nGroup lp\n"
-            << "SystemGroup root\n";
+            << "SystemGroup root\nServerBin " << file("bin") << "\n";
         const pid_t child = ::fork();
         if (child == 0) {
             ::execlp("cupsd", "cupsd", "-f", "-c", file("cupsd.conf").c_str(), "-s",
