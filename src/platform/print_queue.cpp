@@ -6,6 +6,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -311,7 +314,9 @@ QueueState PrintQueue::look() const {
 }
 
 // A queue that is stopped or refuses jobs is found before a job is made, so no job is left
-// waiting in it.
+// waiting in it. The page is the same at every width: the channel sends lines of up to 80
+// characters whatever the width (a name longer than the width is printed whole), and each must
+// stay one line.
 CopyStart PrintQueue::beginCopy(float charactersPerLine) {
     static_cast<void>(charactersPerLine);
     cancelJob();
