@@ -359,6 +359,8 @@ CopyStart PrintQueue::beginCopy(float charactersPerLine) {
         return {failJob(PrinterAnswer::Fault), std::nullopt};
     }
     documentOpen_ = true;
+    linesOnPage_ = 0;
+    pageJustFilled_ = false;
     if (page_) {
         return {PrinterAnswer::Accepted, page_->linesPerPage};
     }
@@ -374,10 +376,39 @@ PrinterReply PrintQueue::send(std::string_view bytes) {
     if (bytes.empty()) {
         return {0, PrinterAnswer::Accepted};
     }
-    if (cupsWriteRequestData(kDefaultServer, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
+    const std::string run = page_ ? pageRun(bytes) : std::string(bytes);
+    if (!run.empty() &&
+        cupsWriteRequestData(kDefaultServer, run.data(), run.size()) != HTTP_STATUS_CONTINUE) {
         return {0, failJob(PrinterAnswer::Fault)};
     }
     return {bytes.size(), PrinterAnswer::Accepted};
+}
+
+// The text filter goes on to a new page by itself after the page's last line, where a line
+// printer's paper would only be at the foot of the form; a form feed right after that would
+// then eject an empty sheet. Such a form feed is already done, so it is left out.
+std::string PrintQueue::pageRun(std::string_view bytes) {
+    std::string run;
+    run.reserve(bytes.size());
+    for (const char byte : bytes) {
+        if (byte == '\f') {
+            const bool alreadyDone = pageJustFilled_;
+            linesOnPage_ = 0;
+            pageJustFilled_ = false;
+            if (alreadyDone) {
+                continue;
+            }
+        } else if (byte == '\n') {
+            pageJustFilled_ = ++linesOnPage_ == page_->linesPerPage;
+            if (pageJustFilled_) {
+                linesOnPage_ = 0;
+            }
+        } else if (byte != '\r') {
+            pageJustFilled_ = false;
+        }
+        run += byte;
+    }
+    return run;
 }
 
 PrinterAnswer PrintQueue::endCopy() {

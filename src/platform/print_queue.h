@@ -89,6 +89,7 @@ class PrintQueue final : public PrinterPort {
     QueueState look() const;
     PrinterAnswer failJob(PrinterAnswer answer);
     void cancelJob();
+    std::string pageRun(std::string_view bytes);
 
     std::string name_;
     std::chrono::milliseconds waitingTime_;
@@ -100,6 +101,10 @@ class PrintQueue final : public PrinterPort {
     int jobId_ = 0;
     std::vector<std::string> reasonsBeforeJob_;
     bool documentOpen_ = false;
+    // Where the copy stands on the page printer's page: the lines on it, and whether the last
+    // line end filled the page and nothing has been printed since.
+    int linesOnPage_ = 0;
+    bool pageJustFilled_ = false;
 };
 
 }  // namespace testamero

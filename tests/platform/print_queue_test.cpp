@@ -320,21 +320,30 @@ INSTANTIATE_TEST_SUITE_P(Wills, PagePrinter,
                              return name.substr(0, name.find('.')) + "_" + test.param.paper;
                          });
 
-// Lines of exactly 80 characters, a backspace and page after page: the page's own edges.
-TEST_F(PrintQueueTest, PagePrinterKeepsFullLinesAndCountsItsPagesRight) {
+// Lines of exactly 80 characters, a backspace and page after page: the page's own edges. A copy
+// whose last line fills its last page ends there, with no empty sheet after it.
+TEST_F(PrintQueueTest, PagePrinterKeepsFullLinesAndEndsOnAFullPage) {
     const std::string pdf = service_.file("out/long.pdf");
     service_.addPdfQueue("pages", "A4", pdf);
-    std::string paper;
-    for (int line = 0; line < 130; ++line) {
-        paper += std::string(79, static_cast<char>('A' + line % 26)) + "Z\r\n";
-    }
-    paper += "   ACCOUNT  \bFOR ALL\r\n\f";
     PrintQueue queue("pages");
+    const auto fullLines = [](int count) {
+        std::string lines;
+        for (int line = 0; line < count; ++line) {
+            lines += std::string(79, static_cast<char>('A' + line % 26)) + "Z\r\n";
+        }
+        return lines;
+    };
+    const std::string paper = fullLines(130) + "   ACCOUNT  \bFOR ALL\r\n\f";
     std::optional<int> linesPerPage;
     ASSERT_EQ(printCopy(queue, paper, &linesPerPage), PrinterAnswer::Accepted)
         << service_.errorLog();
     ASSERT_TRUE(linesPerPage.has_value());
     testing::expectPrintedAsLines(paper, pdf, *linesPerPage, 6.0, 12.0);
+
+    const std::string twoPages = fullLines(2 * *linesPerPage) + "\f";
+    ASSERT_EQ(printCopy(queue, twoPages), PrinterAnswer::Accepted) << service_.errorLog();
+    EXPECT_EQ(testing::readPrintedDocument(pdf).pages.size(), 2u);
+    testing::expectPrintedAsLines(twoPages, pdf, *linesPerPage, 6.0, 12.0);
 }
 
 }  // namespace

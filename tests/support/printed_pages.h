@@ -93,21 +93,24 @@ inline PrintedDocument readPrintedDocument(const std::string& pdf) {
     return document;
 }
 
-// The pages a line printer with this many lines a page would give for the bytes: a form feed
-// ends the page, and a full page goes on to the next by itself, as the text filter does; a
-// backspace steps back one column, so the next character is printed over the one before.
+// The pages a line printer with forms of this many lines would give for the bytes: a form feed
+// ends the page, a full page goes on to the next, and a form feed right after a full page's last
+// line starts no empty page; a backspace steps back one column, so the next character is printed
+// over the one before.
 inline std::vector<std::vector<std::string>> expectedPages(const std::string& bytes,
                                                            int linesPerPage) {
     std::vector<std::vector<std::string>> pages(1);
     std::string line;
     std::size_t column = 0;
     bool lineOpen = false;
+    bool pageJustFilled = false;
     const auto endLine = [&] {
         pages.back().push_back(line);
         line.clear();
         column = 0;
         lineOpen = false;
-        if (static_cast<int>(pages.back().size()) == linesPerPage) {
+        pageJustFilled = static_cast<int>(pages.back().size()) == linesPerPage;
+        if (pageJustFilled) {
             pages.emplace_back();
         }
     };
@@ -120,7 +123,10 @@ inline std::vector<std::vector<std::string>> expectedPages(const std::string& by
             if (lineOpen) {
                 endLine();
             }
-            pages.emplace_back();
+            if (!pageJustFilled) {
+                pages.emplace_back();
+            }
+            pageJustFilled = false;
         } else if (byte == '\b') {
             column = column > 0 ? column - 1 : 0;
         } else {
@@ -132,6 +138,7 @@ inline std::vector<std::vector<std::string>> expectedPages(const std::string& by
             }
             ++column;
             lineOpen = true;
+            pageJustFilled = false;
         }
     }
     if (pages.back().empty()) {
