@@ -180,7 +180,8 @@ PageLayout pageLayoutFor(double paperWidth, double paperLength) {
             break;
         }
     }
-    // Characters twice as high as wide, as at pica and elite.
+    // Six lines an inch, as typewriters and line printers print; only a pitch finer than elite,
+    // on paper too small for it, brings the lines closer with it.
     page.linesPerInch = std::max(kLinesPerInch, page.charactersPerInch / 2);
     const double areaWidth = columns * kPointsPerInch / page.charactersPerInch;
     page.leftMargin = hundredthsBelow((paperWidth - areaWidth) / 2);
