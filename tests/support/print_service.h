@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -208,8 +209,12 @@ class PrintService {
     // The server as CUPS_SERVER names it.
     std::string server() const { return "127.0.0.1:" + std::to_string(port_); }
     std::string file(const std::string& name) const { return folder_ + "/" + name; }
+    // The service's administration commands live in /usr/sbin, which a user's PATH may lack.
     std::vector<std::pair<std::string, std::string>> environment() const {
-        return {{"CUPS_SERVER", server()}};
+        const char* path = std::getenv("PATH");
+        return {{"CUPS_SERVER", server()},
+                {"PATH", std::string("/usr/sbin:/usr/bin") + (path != nullptr ? ":" : "") +
+                             (path != nullptr ? path : "")}};
     }
 
     // Runs one of the service's client commands (lpadmin, lpstat, cupsdisable...) against it.
@@ -297,8 +302,8 @@ class PrintService {
             << "SystemGroup root\nServerBin " << file("bin") << "\n";
         const pid_t child = ::fork();
         if (child == 0) {
-            ::execlp("cupsd", "cupsd", "-f", "-c", file("cupsd.conf").c_str(), "-s",
-                     file("cups-files.conf").c_str(), static_cast<char*>(nullptr));
+            ::execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", file("cupsd.conf").c_str(), "-s",
+                    file("cups-files.conf").c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         if (child < 0) {
