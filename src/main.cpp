@@ -9,8 +9,8 @@
 #include "platform/break_signal.h"
 #include "platform/descriptor_io.h"
 #include "platform/plain_stream.h"
-#include "platform/printer_device.h"
 #include "platform/printer_files.h"
+#include "platform/printer_setting.h"
 #include "platform/process_signals.h"
 #include "platform/system_sleeper.h"
 #include "platform/terminal_session.h"
@@ -55,8 +55,8 @@ int main(int argc, char* argv[]) {
     }
     installBreakSignal();
     // The printer is looked for and initialised at start, before the first screen.
-    PrinterDevice printerDevice(printerPathFrom(std::getenv(kPrinterSetting)));
-    Printer printer(printerDevice);
+    const auto printerPort = openChosenPrinter(std::getenv(kPrinterSetting));
+    Printer printer(*printerPort);
     DevicePrinterFiles files;
     SystemSleeper sleeper;
     if (bothAreTerminals(STDIN_FILENO, STDOUT_FILENO)) {

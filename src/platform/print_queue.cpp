@@ -1,0 +1,472 @@
+#include "platform/print_queue.h"
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include "io/printer.h"
+
+namespace testamero {
+
+namespace {
+
+// libcups takes a null connection for its own default one, to the server that CUPS_SERVER or
+// the client configuration names.
+http_t* const kDefaultServer = nullptr;
+
+constexpr const char* kJobTitle = "Last will";
+constexpr const char* kDocumentName = "will.txt";
+// A page printer gets plain text, which the print service's text filter lays out on its pages;
+// any other queue gets the bytes as they are, as a file or a device would.
+constexpr const char* kPlainText = "text/plain";
+constexpr const char* kRawData = "application/vnd.cups-raw";
+
+constexpr double kPointsPerInch = 72;
+constexpr double kHundredthsOfMillimetrePerInch = 2540;
+constexpr double kLeastMargin = 0.75 * kPointsPerInch;
+// The text filter rounds its count of columns and of lines down. Half a column and half a line
+// more than the page needs keeps that count right even when the paper size the filter reads
+// (whole points in the driver) is a little smaller than the one libcups reports.
+constexpr double kSpare = 0.5;
+// Pica, then elite: the sizes a typewriter has. Smaller paper gets whatever pitch fits.
+constexpr std::array<double, 2> kPitches{10, 12};
+constexpr double kLinesPerInch = 6;
+
+bool hasBase(std::string_view reason, std::string_view base) {
+    if (!reason.starts_with(base)) {
+        return false;
+    }
+    const std::string_view severity = reason.substr(base.size());
+    return severity.empty() || severity == "-error" || severity == "-warning" ||
+           severity == "-report";
+}
+
+bool reportsAnyOf(const QueueState& state, std::initializer_list<std::string_view> bases) {
+    return std::any_of(state.printerReasons.begin(), state.printerReasons.end(),
+                       [&](const std::string& reason) {
+                           return std::any_of(bases.begin(), bases.end(),
+                                              [&](auto base) { return hasBase(reason, base); });
+                       });
+}
+
+// The print service's socket, IPP and LPD backends keep retrying a printer they cannot reach
+// inside the job, with no reason keyword at all; these messages are the only sign. They come in
+// the language of the job's request, which libcups takes from the program's environment, so
+// under a language other than English only the keywords are seen.
+constexpr std::array<std::string_view, 7> kUnreachableMessages{
+    "The printer may not exist or is unavailable at this time.",
+    "The printer is unreachable at this time.",
+    "The printer is not responding.",
+    "The printer is in use.",
+    "Unable to locate printer",
+    "Waiting for printer to become available.",
+    "Printer not connected",
+};
+
+bool saysUnreachable(const QueueState& state) {
+    return std::any_of(state.messages.begin(), state.messages.end(), [](const std::string& said) {
+        return std::any_of(kUnreachableMessages.begin(), kUnreachableMessages.end(),
+                           [&](std::string_view message) { return said.starts_with(message); });
+    });
+}
+
+// Rounded down to a hundredth of a point, as the option is written, so the text area only grows.
+double hundredthsBelow(double value) {
+    return std::floor(value * 100) / 100;
+}
+
+std::string optionValue(double value) {
+    std::array<char, 32> text{};
+    const auto written =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 2);
+    return std::string(text.data(), written.ptr);
+}
+
+ipp_t* newQueueRequest(ipp_op_t operation, const std::string& printerUri) {
+    ipp_t* request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 printerUri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    return request;
+}
+
+// Sends the request and gives the answer, or null when the service did not answer or refused.
+ipp_t* ask(ipp_t* request) {
+    ipp_t* response = cupsDoRequest(kDefaultServer, request, "/");
+    if (response != nullptr && ippGetStatusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        ippDelete(response);
+        return nullptr;
+    }
+    return response;
+}
+
+int integerOf(ipp_t* response, const char* name) {
+    ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_ZERO);
+    return attribute != nullptr ? ippGetInteger(attribute, 0) : 0;
+}
+
+void addMessage(QueueState& state, ipp_t* response, const char* name) {
+    ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_TEXT);
+    if (const char* said = attribute != nullptr ? ippGetString(attribute, 0, nullptr) : nullptr;
+        said != nullptr && *said != '\0') {
+        state.messages.emplace_back(said);
+    }
+}
+
+}  // namespace
+
+bool printerIsUnreachable(const QueueState& state) {
+    return !state.reached ||
+           reportsAnyOf(state, {"connecting-to-device", "offline", "timed-out"}) ||
+           saysUnreachable(state);
+}
+
+PrinterAnswer answerForQueueState(const QueueState& state, std::chrono::milliseconds waitingTime) {
+    switch (state.jobState) {
+        case IPP_JSTATE_COMPLETED:
+            return PrinterAnswer::Accepted;
+        // A held job waits for someone to release it, which nobody does while the program waits.
+        case IPP_JSTATE_HELD:
+        case IPP_JSTATE_STOPPED:
+        case IPP_JSTATE_CANCELED:
+        case IPP_JSTATE_ABORTED:
+            return PrinterAnswer::Fault;
+        default:
+            break;
+    }
+    if (state.printerState == IPP_PSTATE_STOPPED || !state.acceptingJobs) {
+        return PrinterAnswer::Fault;
+    }
+    // Before the copy has a job there is nothing for the printer to be out of paper or out of
+    // reach for.
+    if (state.jobState == 0) {
+        return PrinterAnswer::Accepted;
+    }
+    // A backend that finds the paper still out keeps the old reason rather than report it anew,
+    // so an old one counts once it has lasted the waiting time into the job.
+    for (const std::string& reason : state.printerReasons) {
+        if (!hasBase(reason, "media-empty") && !hasBase(reason, "media-needed")) {
+            continue;
+        }
+        const bool old = std::find(state.reasonsBeforeJob.begin(), state.reasonsBeforeJob.end(),
+                                   reason) != state.reasonsBeforeJob.end();
+        if (!old || state.waitedFor >= waitingTime) {
+            return PrinterAnswer::OutOfPaper;
+        }
+    }
+    if (printerIsUnreachable(state) && state.unreachableFor >= waitingTime) {
+        return PrinterAnswer::Timeout;
+    }
+    return PrinterAnswer::Accepted;
+}
+
+PageLayout pageLayoutFor(double paperWidth, double paperLength) {
+    constexpr double columns = Printer::kLineWidth + kSpare;
+    const double usableWidth = paperWidth - 2 * kLeastMargin;
+    PageLayout page;
+    page.charactersPerInch = std::ceil(columns * kPointsPerInch / usableWidth * 100) / 100;
+    for (const double pitch : kPitches) {
+        if (columns * kPointsPerInch / pitch <= usableWidth) {
+            page.charactersPerInch = pitch;
+            break;
+        }
+    }
+    // Six lines an inch, as typewriters and line printers print; only a pitch finer than elite,
+    // on paper too small for it, brings the lines closer with it.
+    page.linesPerInch = std::max(kLinesPerInch, page.charactersPerInch / 2);
+    const double areaWidth = columns * kPointsPerInch / page.charactersPerInch;
+    page.leftMargin = hundredthsBelow((paperWidth - areaWidth) / 2);
+    page.rightMargin = page.leftMargin;
+
+    const double lineHeight = kPointsPerInch / page.linesPerInch;
+    const double usableLength = paperLength - 2 * kLeastMargin;
+    page.linesPerPage =
+        std::max(1, static_cast<int>(std::floor(usableLength / lineHeight - kSpare)));
+    const double areaLength = (page.linesPerPage + kSpare) * lineHeight;
+    page.topMargin = hundredthsBelow((paperLength - areaLength) / 2);
+    page.bottomMargin = page.topMargin;
+    return page;
+}
+
+PrintQueue::PrintQueue(std::string name, std::chrono::milliseconds waitingTime)
+    : name_(std::move(name)), waitingTime_(waitingTime) {
+    lookUp();
+}
+
+PrintQueue::~PrintQueue() {
+    release();
+}
+
+bool PrintQueue::available() const {
+    return dest_ != nullptr;
+}
+
+void PrintQueue::reopen() {
+    release();
+    lookUp();
+}
+
+// A queue with a driver tells the paper it prints on; a raw queue has no driver, so libcups
+// reports no paper for it (the service calls it "Local Raw Printer") and it is sent the bytes
+// as they are. That is also the right thing for any queue whose paper is unknown: without a
+// page size no layout can be chosen.
+void PrintQueue::lookUp() {
+    dest_ = cupsGetNamedDest(kDefaultServer, name_.empty() ? nullptr : name_.c_str(), nullptr);
+    if (dest_ == nullptr) {
+        return;
+    }
+    info_ = cupsCopyDestInfo(kDefaultServer, dest_);
+    if (info_ == nullptr) {
+        release();
+        return;
+    }
+    const char* uri = cupsGetOption("printer-uri-supported", dest_->num_options, dest_->options);
+    printerUri_ = uri != nullptr ? uri : std::string("ipp://localhost/printers/") + dest_->name;
+    // The queue's own default is asked for by name: cupsGetDestMediaDefault answers the
+    // library's default paper for a queue whose default is not among its ready media.
+    ipp_attribute_t* defaultPaper = cupsFindDestDefault(kDefaultServer, dest_, info_, "media");
+    const char* paperName =
+        defaultPaper != nullptr ? ippGetString(defaultPaper, 0, nullptr) : nullptr;
+    cups_size_t paper{};
+    if (paperName != nullptr &&
+        cupsGetDestMediaByName(kDefaultServer, dest_, info_, paperName, CUPS_MEDIA_FLAGS_DEFAULT,
+                               &paper) != 0 &&
+        paper.width > 0 && paper.length > 0) {
+        page_ = pageLayoutFor(paper.width * kPointsPerInch / kHundredthsOfMillimetrePerInch,
+                              paper.length * kPointsPerInch / kHundredthsOfMillimetrePerInch);
+        paperName_ = paperName;
+    }
+}
+
+void PrintQueue::release() {
+    cancelJob();
+    if (info_ != nullptr) {
+        cupsFreeDestInfo(info_);
+        info_ = nullptr;
+    }
+    if (dest_ != nullptr) {
+        cupsFreeDests(1, dest_);
+        dest_ = nullptr;
+    }
+    page_.reset();
+    paperName_.clear();
+}
+
+QueueState PrintQueue::look() const {
+    QueueState state;
+    static constexpr std::array<const char*, 4> printerAttributes{
+        "printer-state", "printer-state-reasons", "printer-state-message",
+        "printer-is-accepting-jobs"};
+    ipp_t* request = newQueueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, printerUri_);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(printerAttributes.size()), nullptr, printerAttributes.data());
+    // A job the service does not answer for is still taken to be on its way.
+    const int unknownJobState = jobId_ != 0 ? IPP_JSTATE_PROCESSING : 0;
+    ipp_t* printer = ask(request);
+    if (printer == nullptr) {
+        state.reached = false;
+        state.jobState = unknownJobState;
+        return state;
+    }
+    state.printerState = integerOf(printer, "printer-state");
+    if (ipp_attribute_t* accepting =
+            ippFindAttribute(printer, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+        accepting != nullptr) {
+        state.acceptingJobs = ippGetBoolean(accepting, 0) != 0;
+    }
+    if (ipp_attribute_t* reasons = ippFindAttribute(printer, "printer-state-reasons", IPP_TAG_ZERO);
+        reasons != nullptr) {
+        for (int index = 0; index < ippGetCount(reasons); ++index) {
+            if (const char* reason = ippGetString(reasons, index, nullptr); reason != nullptr) {
+                state.printerReasons.emplace_back(reason);
+            }
+        }
+    }
+    addMessage(state, printer, "printer-state-message");
+    ippDelete(printer);
+
+    if (jobId_ != 0) {
+        static constexpr std::array<const char*, 2> jobAttributes{"job-state",
+                                                                  "job-printer-state-message"};
+        request = newQueueRequest(IPP_OP_GET_JOB_ATTRIBUTES, printerUri_);
+        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                      static_cast<int>(jobAttributes.size()), nullptr, jobAttributes.data());
+        ipp_t* job = ask(request);
+        if (job == nullptr) {
+            state.reached = false;
+            state.jobState = unknownJobState;
+            return state;
+        }
+        state.jobState = integerOf(job, "job-state");
+        addMessage(state, job, "job-printer-state-message");
+        ippDelete(job);
+    }
+    return state;
+}
+
+// A queue that is stopped or refuses jobs is found before a job is made, so no job is left
+// waiting in it. The page is the same at every width: the channel sends lines of up to 80
+// characters whatever the width (a name longer than the width is printed whole), and each must
+// stay one line.
+CopyStart PrintQueue::beginCopy(float charactersPerLine) {
+    static_cast<void>(charactersPerLine);
+    cancelJob();
+    if (!available()) {
+        return {PrinterAnswer::Fault, std::nullopt};
+    }
+    const QueueState before = look();
+    if (const PrinterAnswer answer = answerForQueueState(before, waitingTime_);
+        answer != PrinterAnswer::Accepted) {
+        return {answer, std::nullopt};
+    }
+    reasonsBeforeJob_ = before.printerReasons;
+    int optionCount = 0;
+    cups_option_t* options = nullptr;
+    if (page_) {
+        optionCount = cupsAddOption("media", paperName_.c_str(), optionCount, &options);
+        const std::array<std::pair<const char*, double>, 6> layout{{
+            {"cpi", page_->charactersPerInch},
+            {"lpi", page_->linesPerInch},
+            {"page-left", page_->leftMargin},
+            {"page-right", page_->rightMargin},
+            {"page-top", page_->topMargin},
+            {"page-bottom", page_->bottomMargin},
+        }};
+        for (const auto& [option, value] : layout) {
+            optionCount = cupsAddOption(option, optionValue(value).c_str(), optionCount, &options);
+        }
+    }
+    int job = 0;
+    const ipp_status_t created =
+        cupsCreateDestJob(kDefaultServer, dest_, info_, &job, kJobTitle, optionCount, options);
+    cupsFreeOptions(optionCount, options);
+    if (created > IPP_STATUS_OK_EVENTS_COMPLETE || job <= 0) {
+        return {PrinterAnswer::Fault, std::nullopt};
+    }
+    jobId_ = job;
+    if (cupsStartDestDocument(kDefaultServer, dest_, info_, jobId_, kDocumentName,
+                              page_ ? kPlainText : kRawData, 0, nullptr,
+                              1) != HTTP_STATUS_CONTINUE) {
+        return {failJob(PrinterAnswer::Fault), std::nullopt};
+    }
+    documentOpen_ = true;
+    linesOnPage_ = 0;
+    pageJustFilled_ = false;
+    if (page_) {
+        return {PrinterAnswer::Accepted, page_->linesPerPage};
+    }
+    return {PrinterAnswer::Accepted, std::nullopt};
+}
+
+// The service spools what it is sent and prints it once the document is finished, so a write
+// waits for the service, never for the printer; the printer's trouble shows at the copy's end.
+PrinterReply PrintQueue::send(std::string_view bytes) {
+    if (!documentOpen_) {
+        return {0, PrinterAnswer::Fault};
+    }
+    if (bytes.empty()) {
+        return {0, PrinterAnswer::Accepted};
+    }
+    const std::string run = page_ ? pageRun(bytes) : std::string(bytes);
+    if (!run.empty() &&
+        cupsWriteRequestData(kDefaultServer, run.data(), run.size()) != HTTP_STATUS_CONTINUE) {
+        return {0, failJob(PrinterAnswer::Fault)};
+    }
+    return {bytes.size(), PrinterAnswer::Accepted};
+}
+
+// The text filter goes on to a new page by itself after the page's last line, where a line
+// printer's paper would only be at the foot of the form; a form feed right after that would
+// then eject an empty sheet. Such a form feed is already done, so it is left out.
+std::string PrintQueue::pageRun(std::string_view bytes) {
+    std::string run;
+    run.reserve(bytes.size());
+    for (const char byte : bytes) {
+        if (byte == '\f') {
+            const bool alreadyDone = pageJustFilled_;
+            linesOnPage_ = 0;
+            pageJustFilled_ = false;
+            if (alreadyDone) {
+                continue;
+            }
+        } else if (byte == '\n') {
+            pageJustFilled_ = ++linesOnPage_ == page_->linesPerPage;
+            if (pageJustFilled_) {
+                linesOnPage_ = 0;
+            }
+        } else if (byte != '\r') {
+            pageJustFilled_ = false;
+        }
+        run += byte;
+    }
+    return run;
+}
+
+PrinterAnswer PrintQueue::endCopy() {
+    if (!documentOpen_) {
+        return failJob(PrinterAnswer::Fault);
+    }
+    documentOpen_ = false;
+    if (cupsFinishDestDocument(kDefaultServer, dest_, info_) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        return failJob(PrinterAnswer::Fault);
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point waitingSince = Clock::now();
+    std::optional<Clock::time_point> unreachableSince;
+    for (;;) {
+        QueueState state = look();
+        const Clock::time_point now = Clock::now();
+        state.reasonsBeforeJob = reasonsBeforeJob_;
+        state.waitedFor = std::chrono::duration_cast<std::chrono::milliseconds>(now - waitingSince);
+        if (!printerIsUnreachable(state)) {
+            unreachableSince.reset();
+        } else if (!unreachableSince) {
+            unreachableSince = now;
+        } else {
+            state.unreachableFor =
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - *unreachableSince);
+        }
+        if (state.jobState == IPP_JSTATE_COMPLETED) {
+            jobId_ = 0;
+            return PrinterAnswer::Accepted;
+        }
+        if (const PrinterAnswer answer = answerForQueueState(state, waitingTime_);
+            answer != PrinterAnswer::Accepted) {
+            return failJob(answer);
+        }
+        std::this_thread::sleep_for(kLookInterval);
+    }
+}
+
+PrinterAnswer PrintQueue::failJob(PrinterAnswer answer) {
+    cancelJob();
+    return answer;
+}
+
+// A document still being sent is finished first: the connection carries one request at a time,
+// and the cancel must come after it. What either answers changes nothing, since the copy has
+// already failed; a job that is gone cannot print.
+void PrintQueue::cancelJob() {
+    if (documentOpen_) {
+        documentOpen_ = false;
+        [[maybe_unused]] const ipp_status_t finished =
+            cupsFinishDestDocument(kDefaultServer, dest_, info_);
+    }
+    if (jobId_ != 0) {
+        [[maybe_unused]] const ipp_status_t cancelled =
+            cupsCancelDestJob(kDefaultServer, dest_, jobId_);
+        jobId_ = 0;
+    }
+}
+
+}  // namespace testamero

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "io/printer_port.h"
+#include "platform/printer_device.h"
+
+namespace testamero {
+
+// The setting's prefix that names a queue of the print service rather than a stream.
+inline constexpr const char* kQueuePrefix = "cups:";
+
+// What the printer setting asks for: a print queue (an empty name is the print service's default
+// queue), a stream named by its path, or, with no setting, the first printer that is there.
+struct PrinterChoice {
+    enum class Kind { Queue, Stream, FirstThere };
+    Kind kind = Kind::FirstThere;
+    std::string name;
+};
+
+PrinterChoice printerChoiceFrom(const char* setting);
+
+// Opens the printer the setting asks for, once, at start. With no setting the parallel printer
+// comes first when its device is there, then the print service's default queue when there is
+// one; with neither, the parallel printer stands for an absent printer, as it always has.
+std::unique_ptr<PrinterPort> openChosenPrinter(const char* setting);
+
+}  // namespace testamero

@@ -1,0 +1,353 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace testamero::testing {
+
+using namespace std::chrono_literals;
+
+// What a command wrote on its standard output and error, and how it ended.
+struct CommandRun {
+    int exitStatus = -1;
+    std::string output;
+};
+
+// Runs a program with extra environment settings, collecting what it writes.
+inline CommandRun runCommand(const std::vector<std::string>& arguments,
+                             const std::vector<std::pair<std::string, std::string>>& environment) {
+    int ends[2];
+    if (::pipe(ends) != 0) {
+        ADD_FAILURE() << "no pipe for " << arguments.front();
+        return {};
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(ends[1], STDOUT_FILENO);
+        ::dup2(ends[1], STDERR_FILENO);
+        ::close(ends[0]);
+        ::close(ends[1]);
+        for (const auto& [name, value] : environment) {
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    CommandRun run;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;) {
+        run.output.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(ends[0]);
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+        run.exitStatus = WEXITSTATUS(status);
+    }
+    return run;
+}
+
+inline sockaddr_in loopback(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+// A loopback port that nobody listens on right now: the kernel's choice for a socket bound to
+// port 0, closed again.
+inline int freeLoopbackPort() {
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = loopback(0);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    ::close(probe);
+    EXPECT_NE(port, 0) << "no free loopback port";
+    return port;
+}
+
+inline bool answersOn(int port) {
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    const sockaddr_in address = loopback(port);
+    const bool connected =
+        ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(probe);
+    return connected;
+}
+
+inline std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A network printer that takes raw bytes, as the print service's socket backend talks to one
+// (HP JetDirect, port 9100 style): each job is one connection, its bytes kept in order.
+class RawPrinterListener {
+  public:
+    RawPrinterListener() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = loopback(0);
+        socklen_t length = sizeof address;
+        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        EXPECT_EQ(::listen(listener_, 8), 0);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~RawPrinterListener() {
+        stopping_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+    RawPrinterListener(const RawPrinterListener&) = delete;
+    RawPrinterListener& operator=(const RawPrinterListener&) = delete;
+
+    int port() const { return port_; }
+    // The bytes of every connection that has ended, one string each, in order.
+    std::vector<std::string> jobs() const {
+        std::lock_guard lock(mutex_);
+        return jobs_;
+    }
+
+  private:
+    void serve() {
+        while (!stopping_) {
+            pollfd wait{listener_, POLLIN, 0};
+            if (::poll(&wait, 1, 50) != 1) {
+                continue;
+            }
+            const int connection = ::accept(listener_, nullptr, nullptr);
+            if (connection < 0) {
+                continue;
+            }
+            std::string bytes;
+            char buffer[4096];
+            for (ssize_t got; (got = ::read(connection, buffer, sizeof buffer)) > 0;) {
+                bytes.append(buffer, static_cast<std::size_t>(got));
+            }
+            ::close(connection);
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(bytes));
+        }
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    mutable std::mutex mutex_;
+    std::vector<std::string> jobs_;
+    std::thread thread_;
+};
+
+// A print service of the test's own: cupsd in the foreground with its configuration, spool,
+// state and logs in a temporary folder, listening on a free loopback port only, with no
+// browsing and no sharing. The machine's own service is never touched.
+class PrintService {
+  public:
+    PrintService() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "testamero-cups-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            ADD_FAILURE() << "no folder for the print service";
+            return;
+        }
+        folder_ = pattern;
+        // The filters and the backends run as the service's unprivileged user, which must reach
+        // the driver files below this folder.
+        ::chmod(folder_.c_str(), 0755);
+        for (const char* part : {"spool", "temp", "cache", "state", "log", "out"}) {
+            std::filesystem::create_directory(file(part));
+        }
+        ::chmod(file("temp").c_str(), 01777);
+        installPrograms();
+        for (int attempt = 0; attempt < 3 && pid_ <= 0; ++attempt) {
+            start(freeLoopbackPort());
+        }
+        EXPECT_GT(pid_, 0) << "the print service (cupsd) did not start:\n" << errorLog();
+    }
+    ~PrintService() {
+        stop();
+        if (!folder_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder_, ignored);
+        }
+    }
+    PrintService(const PrintService&) = delete;
+    PrintService& operator=(const PrintService&) = delete;
+
+    bool running() const { return pid_ > 0; }
+    // The server as CUPS_SERVER names it.
+    std::string server() const { return "127.0.0.1:" + std::to_string(port_); }
+    std::string file(const std::string& name) const { return folder_ + "/" + name; }
+    // The service's administration commands live in /usr/sbin, which a user's PATH may lack.
+    std::vector<std::pair<std::string, std::string>> environment() const {
+        const char* path = std::getenv("PATH");
+        return {{"CUPS_SERVER", server()},
+                {"PATH", std::string("/usr/sbin:/usr/bin") + (path != nullptr ? ":" : "") +
+                             (path != nullptr ? path : "")}};
+    }
+
+    // Runs one of the service's client commands (lpadmin, lpstat, cupsdisable...) against it.
+    CommandRun client(std::vector<std::string> arguments) const {
+        return runCommand(arguments, environment());
+    }
+    void administer(std::vector<std::string> arguments) const {
+        const CommandRun run = client(arguments);
+        EXPECT_EQ(run.exitStatus, 0) << arguments.front() << ": " << run.output;
+    }
+
+    // A queue with no driver, which sends each job's bytes unchanged to a socket printer.
+    void addRawQueue(const std::string& name, int port) const {
+        administer(
+            {"lpadmin", "-p", name, "-E", "-v", "socket://127.0.0.1:" + std::to_string(port)});
+    }
+    // A page printer: the generic PDF driver on the given paper (A4, Letter), each job written as
+    // one PDF into the given file.
+    void addPdfQueue(const std::string& name, const std::string& paper,
+                     const std::string& output) const {
+        administer({"lpadmin", "-p", name, "-E", "-v", "file://" + output, "-P",
+                    "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd", "-o",
+                    "PageSize=" + paper});
+    }
+    // A queue whose printer takes the job but says that its paper has run out, and keeps the job
+    // until it is cancelled, as a printer does while nobody refills it (see loadPaper).
+    void addPaperOutQueue(const std::string& name) const {
+        administer({"lpadmin", "-p", name, "-E", "-v", "paperout:/tray"});
+    }
+    // Refills the paper-out printer: from its next job on it takes back its word and sends the
+    // job to a socket printer on this port.
+    void loadPaper(int port) const { std::ofstream(file("bin/paper")) << port << "\n"; }
+    // The jobs the service has not finished with: pending, held, processing or stopped.
+    std::string unfinishedJobs() const {
+        return client({"lpstat", "-W", "not-completed", "-o"}).output;
+    }
+    std::string completedJobs() const { return client({"lpstat", "-W", "completed", "-o"}).output; }
+
+    std::string errorLog() const { return readWholeFile(file("log/error_log")); }
+
+  private:
+    // The service's own programs, and one more backend: a printer out of paper. A backend reports
+    // its printer's state on its standard error; this one never prints.
+    void installPrograms() const {
+        std::filesystem::create_directories(file("bin/backend"));
+        for (const char* part : {"cgi-bin", "daemon", "driver", "filter", "monitor", "notifier"}) {
+            std::filesystem::create_directory_symlink(std::string("/usr/lib/cups/") + part,
+                                                      file("bin/") + part);
+        }
+        std::filesystem::create_symlink("/usr/lib/cups/backend/socket", file("bin/backend/socket"));
+        const std::string paperOut = file("bin/backend/paperout");
+        std::ofstream(paperOut) << "#!/bin/sh\n"
+                                   "# Asked for its devices, it finds none.\n"
+                                   "[ $# -eq 0 ] && exit 0\n"
+                                   "if [ -f "
+                                << file("bin/paper")
+                                << " ]; then\n"
+                                   "  echo 'STATE: -media-empty-error' >&2\n"
+                                   "  DEVICE_URI=socket://127.0.0.1:$(cat "
+                                << file("bin/paper") << ") exec " << file("bin/backend/socket")
+                                << " \"$@\"\n"
+                                   "fi\n"
+                                   "echo 'STATE: +media-empty-error' >&2\n"
+                                   "echo 'ERROR: Out of paper.' >&2\n"
+                                   "cat > /dev/null\n"
+                                   "exec sleep 600\n";
+        ::chmod(paperOut.c_str(), 0755);
+    }
+
+    void start(int port) {
+        port_ = port;
+        std::ofstream(file("cupsd.conf"))
+            << "Listen 127.0.0.1:" << port << "\n"
+            << "Browsing No\nBrowseLocalProtocols none\nDefaultShared No\nWebInterface No\n"
+            << "DefaultAuthType None\nLogLevel info\nMaxLogSize 0\n"
+            << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+            << "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
+        // cupsd refuses to run its filters as root, so they run as the packaged service's own
+        // user and group; the file device is allowed so a page printer can print into a file.
+        std::ofstream(file("cups-files.conf"))
+            << "ServerRoot " << folder_ << "\nRequestRoot " << file("spool") << "\nTempDir "
+            << file("temp") << "\nCacheDir " << file("cache") << "\nStateDir " << file("state")
+            << "\nAccessLog " << file("log/access_log") << "\nErrorLog " << file("log/error_log")
+            << "\nPageLog " << file("log/page_log") << "\nFileDevice Yes\nUser lp\nGroup lp\n"
+            << "SystemGroup root\nServerBin " << file("bin") << "\n";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", file("cupsd.conf").c_str(), "-s",
+                    file("cups-files.conf").c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        if (child < 0) {
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (::waitpid(child, &status, WNOHANG) == child) {
+                return;
+            }
+            if (answersOn(port)) {
+                pid_ = child;
+                return;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+
+    // SIGTERM first, so the service stops its jobs and ends cleanly; SIGKILL if it lingers.
+    void stop() {
+        if (pid_ <= 0) {
+            return;
+        }
+        ::kill(pid_, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = 0;
+                return;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        ADD_FAILURE() << "the print service did not end on SIGTERM";
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+
+    std::string folder_;
+    int port_ = 0;
+    pid_t pid_ = 0;
+};
+
+}  // namespace testamero::testing
