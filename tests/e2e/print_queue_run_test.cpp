@@ -201,13 +201,12 @@ TEST_P(QueueTroubleRun, ShowsTheFailureCancelsTheJobAndPrintsOnceWhenReady) {
     const WillFixture will = readWillFixture("shortest_at_32.txt");
     PipedProgram program(queueSetting(service_, "cups:lineprinter"));
     program.type(typedLines(will.answers));
-    // The plain screen writes a row once it is complete, so the question's own row shows only
-    // when it is answered.
     const std::string printAgain = std::string(GetParam().message) +
                                    "\n\n"
                                    "THE PRINTER STOPPED BEFORE THE WILL WAS COMPLETE.\n"
                                    "TO PRINT THE WHOLE WILL AGAIN, MAKE THE PRINTER READY AND "
                                    "ENTER 'Y'.\n"
+                                   "TO WRITE THE WHOLE WILL TO A FILE INSTEAD, ENTER 'F'.\n"
                                    "TO END THE PROGRAM WITHOUT PRINTING IT, ENTER 'N'.\n";
     ASSERT_TRUE(program.waitForScreen([&](const std::string& screen) {
         return screen.find(printAgain) != std::string::npos;
