@@ -116,10 +116,6 @@ bool isParallelPortNode(const struct stat& about) {
 
 }  // namespace
 
-std::string printerPathFrom(const char* setting) {
-    return setting != nullptr && *setting != '\0' ? setting : kDefaultPrinterPath;
-}
-
 PrinterAnswer answerForParallelStatus(int status) {
     const bool paperOut = (status & kPaperOutBit) != 0;
     const bool error = (status & kErrorBit) == 0;

@@ -10,13 +10,6 @@
 
 namespace testamero {
 
-// The environment variable that names the stream standing for the printer.
-inline constexpr const char* kPrinterSetting = "TESTAMERO_PRINTER";
-// The first parallel printer, used when the setting is absent or empty.
-inline constexpr const char* kDefaultPrinterPath = "/dev/lp0";
-
-std::string printerPathFrom(const char* setting);
-
 // What a parallel port's status byte says about the byte just sent. Only the paper-out and error
 // lines are read, in that order: both together are out of paper, the error line alone is a
 // fault, and paper-out alone is no failure. Gives Accepted when neither condition holds.

@@ -8,6 +8,11 @@
 
 namespace testamero {
 
+// The environment variable that names the printer.
+inline constexpr const char* kPrinterSetting = "TESTAMERO_PRINTER";
+// The first parallel printer, which comes first when the setting is absent or empty.
+inline constexpr const char* kDefaultPrinterPath = "/dev/lp0";
+
 // The setting's prefix that names a queue of the print service rather than a stream.
 inline constexpr const char* kQueuePrefix = "cups:";
 

@@ -160,12 +160,6 @@ std::optional<long> writeCalls() {
     return std::nullopt;
 }
 
-TEST(PrinterSetting, NamesTheStreamOrFallsBackToTheFirstParallelPrinter) {
-    EXPECT_EQ(printerPathFrom(nullptr), "/dev/lp0");
-    EXPECT_EQ(printerPathFrom(""), "/dev/lp0");
-    EXPECT_EQ(printerPathFrom("will.txt"), "will.txt");
-}
-
 struct StatusCase {
     const char* name;
     int status;
