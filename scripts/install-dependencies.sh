@@ -42,5 +42,7 @@ fi
 echo "Installing$missing"
 # sudo would drop the setting from the environment, so it is given on the command line.
 $as_root env DEBIAN_FRONTEND=noninteractive apt-get update
+# Only what is named and what it depends on: the recommended extras of the print service are
+# services and tools that neither the program nor its tests use.
 # shellcheck disable=SC2086 # one word for each package
-$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y $missing
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
