@@ -5,6 +5,7 @@
 #include <string>
 
 #include "e2e/run_binary.h"
+#include "support/print_service.h"
 
 namespace testamero {
 namespace {
@@ -41,11 +42,15 @@ TEST(PrinterSettingRun, MissingPrinterDoesNotStopTheInterview) {
 }
 
 // Run with enough rights, a careless open would make a plain file where the printer should be.
+// With no parallel printer the program asks the print service for a default queue; it is sent
+// to a loopback port where nobody listens, so the machine's own service is never asked.
 TEST(PrinterSettingRun, EmptySettingMeansTheParallelPrinterWhichIsNeverMadeAsAFile) {
     if (std::filesystem::exists("/dev/lp0")) {
         GTEST_SKIP() << "this machine has a parallel printer";
     }
-    const auto run = runBinary(kOpeningAnswers, {{"TESTAMERO_PRINTER", ""}});
+    const std::string noService = "127.0.0.1:" + std::to_string(testing::freeLoopbackPort());
+    const auto run =
+        runBinary(kOpeningAnswers, {{"TESTAMERO_PRINTER", ""}, {"CUPS_SERVER", noService}});
     EXPECT_EQ(run.exitStatus, kEndOfInputStatus);
     EXPECT_FALSE(std::filesystem::exists("/dev/lp0"));
 }
