@@ -36,8 +36,8 @@ TEST_P(CompleteWill, TypedAnswersPrintThisPaper) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, CompleteWill,
-                         ::testing::Values("every_article_at_80.txt", "shortest_at_32.txt",
-                                           "two_tiers_at_40.txt"));
+                         ::testing::Values("every_article_at_80.txt", "long_address_at_32.txt",
+                                           "shortest_at_32.txt", "two_tiers_at_40.txt"));
 
 }  // namespace
 }  // namespace testamero
