@@ -7,8 +7,9 @@ namespace testamero {
 namespace {
 
 constexpr unsigned char kCarriageReturn = 13;
-constexpr unsigned char kLineFeed = 10;
-constexpr unsigned char kFormFeed = 12;
+constexpr char kLineFeed = 10;
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kFormFeed = "\f";
 constexpr unsigned char kFirstPrintable = 32;
 
 // Where a printer failure is reported from: one location for each channel operation.
@@ -68,7 +69,8 @@ void Printer::printNumber(float number) {
 // is ejected after the line before it, so that line goes with it.
 void Printer::formFeed() {
     checkPrinterIsThere(kAtFormFeed);
-    gatherByte(kFormFeed, kAtFormFeed);
+    notePiece(kAtFormFeed);
+    gatherBytes(kFormFeed, kAtFormFeed);
     sendGathered();
     linesOnPage_ = 0;
 }
@@ -124,41 +126,66 @@ void Printer::checkPrinterIsThere(FailureLocation where) const {
     }
 }
 
+// A piece that holds no byte yet is taken over by the next operation.
+void Printer::notePiece(FailureLocation where) {
+    if (!pieces_.empty() && pieces_.back().start == gathered_.size()) {
+        pieces_.pop_back();
+    }
+    if (pieces_.empty() || !sameLocation(pieces_.back().where, where)) {
+        pieces_.push_back({gathered_.size(), where});
+    }
+}
+
 // An item longer than the room left goes to a new line, unless the line is still empty or the
 // item could not fit on any line: that one is sent where it stands and broken every 80 bytes.
 void Printer::gatherItem(std::string_view item, FailureLocation where) {
+    notePiece(where);
     const auto room = static_cast<std::size_t>(kLineWidth - column_);
     if (column_ != 0 && item.size() > room && item.size() <= static_cast<std::size_t>(kLineWidth)) {
         gatherLineEnd(where);
     }
-    for (const char byte : item) {
-        gatherByte(static_cast<unsigned char>(byte), where);
-    }
+    gatherBytes(item, where);
 }
 
-void Printer::gatherByte(unsigned char byte, FailureLocation where) {
-    gathered_ += static_cast<char>(byte);
-    if (!pieces_.empty() && sameLocation(pieces_.back().where, where)) {
-        pieces_.back().end = gathered_.size();
-    } else {
-        pieces_.push_back({gathered_.size(), where});
-    }
-    if (byte == kCarriageReturn) {
-        gatherByte(kLineFeed, where);
-        column_ = 0;
-        if (gathered_.size() >= kLongestRun) {
-            sendGathered();
+// Each stretch up to a carriage return or to the byte that fills the line is gathered at once.
+// Every carriage return gets its line feed; control bytes do not count toward the line.
+void Printer::gatherBytes(std::string_view bytes, FailureLocation where) {
+    std::size_t from = 0;
+    while (from < bytes.size()) {
+        std::size_t to = from;
+        bool carriageReturn = false;
+        bool lineFull = false;
+        while (to < bytes.size() && !carriageReturn && !lineFull) {
+            const auto byte = static_cast<unsigned char>(bytes[to++]);
+            carriageReturn = byte == kCarriageReturn;
+            lineFull = byte >= kFirstPrintable && ++column_ == kLineWidth;
         }
-    } else if (byte >= kFirstPrintable && ++column_ == kLineWidth) {
-        gatherLineEnd(where);
+        gathered_.append(bytes.substr(from, to - from));
+        from = to;
+        if (carriageReturn) {
+            gathered_ += kLineFeed;
+            column_ = 0;
+            lineEnded(where);
+        } else if (lineFull) {
+            gatherLineEnd(where);
+        }
     }
 }
 
 // A printer that makes pages starts the next page by itself once a page is full.
 void Printer::gatherLineEnd(FailureLocation where) {
-    gatherByte(kCarriageReturn, where);
+    gathered_ += kLineEnd;
+    column_ = 0;
     if (linesPerPage_ && ++linesOnPage_ == *linesPerPage_) {
         linesOnPage_ = 0;
+    }
+    lineEnded(where);
+}
+
+void Printer::lineEnded(FailureLocation where) {
+    if (gathered_.size() >= kLongestRun) {
+        sendGathered();
+        notePiece(where);
     }
 }
 
@@ -166,6 +193,7 @@ void Printer::gatherLineEnd(FailureLocation where) {
 // before it is on paper and nothing after it; the failure is the refused byte's operation's.
 void Printer::sendGathered() {
     if (gathered_.empty()) {
+        dropGathered();
         return;
     }
     const PrinterReply reply = port_->send(gathered_);
@@ -173,12 +201,13 @@ void Printer::sendGathered() {
         dropGathered();
         return;
     }
-    FailureLocation where = pieces_.back().where;
+    // The first piece starts at the first gathered byte, so the refused byte is in one of them.
+    FailureLocation where = pieces_.front().where;
     for (const GatheredPiece& piece : pieces_) {
-        if (piece.end > reply.taken) {
-            where = piece.where;
+        if (piece.start > reply.taken) {
             break;
         }
+        where = piece.where;
     }
     dropGathered();
     throwUnlessAccepted(

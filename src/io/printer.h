@@ -52,18 +52,21 @@ class Printer {
     static int paperLinesFor(std::size_t printableBytes);
 
   private:
-    // The gathered bytes up to this offset, from the last piece's end, came from an operation
-    // that reports its failures from this location.
+    // The gathered bytes from this offset on, up to the next piece, came from an operation that
+    // reports its failures from this location.
     struct GatheredPiece {
-        std::size_t end = 0;
+        std::size_t start = 0;
         FailureLocation where;
     };
 
     void checkPrinterIsThere(FailureLocation where) const;
-    // Gathers an item's bytes, with the line ends the channel makes, for the operation given.
+    // The bytes gathered from now on come from the operation given.
+    void notePiece(FailureLocation where);
     void gatherItem(std::string_view item, FailureLocation where);
-    void gatherByte(unsigned char byte, FailureLocation where);
+    // Gathers the bytes as they stand, with the line ends the channel adds to them.
+    void gatherBytes(std::string_view bytes, FailureLocation where);
     void gatherLineEnd(FailureLocation where);
+    void lineEnded(FailureLocation where);
     void sendGathered();
     void dropGathered();
 

@@ -176,6 +176,31 @@ TEST(PrinterChannelRuns, VeryLongLineGoesOutAtTheChannelsOwnLineEnds) {
     EXPECT_EQ(port.bytes, expected);
 }
 
+// After part of a long line has gone out, a byte refused later in it is still reported from
+// the operation it came from, with everything before it sent.
+TEST(PrinterChannelRuns, RefusalAfterPartOfALongLineWentOut) {
+    MemoryPrinterPort port;
+    const auto refused = static_cast<long>(2 * Printer::kLongestRun);
+    port.failOnAttempt = refused;
+    Printer printer(port);
+    const std::string text = repeated(3 * static_cast<int>(Printer::kLongestRun), 'B');
+    try {
+        printer.printText(" ");
+        printer.printLine(text);
+        FAIL() << "the refused byte was not reported";
+    } catch (const Failure& failure) {
+        ASSERT_TRUE(failure.location().has_value());
+        EXPECT_EQ(formatLocation(*failure.location()), "0002:0010");
+    }
+    ASSERT_GT(port.runs.size(), 1u);
+    const std::string line = " " + text;
+    std::string sent;
+    for (std::size_t from = 0; from < line.size(); from += Printer::kLineWidth) {
+        sent += line.substr(from, Printer::kLineWidth) + kLineEnd;
+    }
+    EXPECT_EQ(port.bytes, sent.substr(0, static_cast<std::size_t>(refused - 1)));
+}
+
 // The copy's last line goes to the printer before the printer is asked to finish the copy.
 TEST(PrinterChannelRuns, EndingTheCopySendsTheOpenLineFirst) {
     MemoryPrinterPort port;
