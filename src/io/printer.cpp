@@ -7,8 +7,9 @@ namespace testamero {
 namespace {
 
 constexpr unsigned char kCarriageReturn = 13;
-constexpr unsigned char kLineFeed = 10;
-constexpr char kFormFeed = 12;
+constexpr char kLineFeed = 10;
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kFormFeed = "\f";
 constexpr unsigned char kFirstPrintable = 32;
 
 // Where a printer failure is reported from: one location for each channel operation.
@@ -33,6 +34,10 @@ FailureKind failureFor(PrinterAnswer answer) {
     return FailureKind::DeviceFault;
 }
 
+bool sameLocation(FailureLocation one, FailureLocation other) {
+    return one.component == other.component && one.operation == other.operation;
+}
+
 void throwUnlessAccepted(PrinterAnswer answer, FailureLocation where) {
     if (answer != PrinterAnswer::Accepted) {
         throw Failure(failureFor(answer), where);
@@ -45,30 +50,28 @@ Printer::Printer(PrinterPort& port) : port_(&port) {}
 
 void Printer::printLine(std::string_view text) {
     checkPrinterIsThere(kAtPrintLine);
-    std::string run;
-    appendItem(run, text);
-    appendLineEnd(run);
-    send(run, kAtPrintLine);
+    gatherItem(text, kAtPrintLine);
+    gatherLineEnd(kAtPrintLine);
+    sendGathered();
 }
 
 void Printer::printText(std::string_view text) {
     checkPrinterIsThere(kAtPrintText);
-    std::string run;
-    appendItem(run, text);
-    send(run, kAtPrintText);
+    gatherItem(text, kAtPrintText);
 }
 
 void Printer::printNumber(float number) {
     checkPrinterIsThere(kAtPrintNumber);
-    std::string run;
-    appendItem(run, numericDisplayForm(number));
-    send(run, kAtPrintNumber);
+    gatherItem(numericDisplayForm(number), kAtPrintNumber);
 }
 
-// A one-byte control item: it never needs a new line and leaves the column count alone.
+// A one-byte control item: it never needs a new line and leaves the column count alone. The page
+// is ejected after the line before it, so that line goes with it.
 void Printer::formFeed() {
     checkPrinterIsThere(kAtFormFeed);
-    send(std::string_view(&kFormFeed, 1), kAtFormFeed);
+    notePiece(kAtFormFeed);
+    gatherBytes(kFormFeed, kAtFormFeed);
+    sendGathered();
     linesOnPage_ = 0;
 }
 
@@ -80,6 +83,7 @@ void Printer::beginCopy(float charactersPerLine) {
     if (!port_->available()) {
         return;
     }
+    sendGathered();
     const CopyStart start = port_->beginCopy(charactersPerLine);
     throwUnlessAccepted(start.answer, kAtBeginCopy);
     if (start.linesPerPage && *start.linesPerPage > 0) {
@@ -89,20 +93,24 @@ void Printer::beginCopy(float charactersPerLine) {
 
 void Printer::endCopy() {
     checkPrinterIsThere(kAtEndCopy);
+    sendGathered();
     throwUnlessAccepted(port_->endCopy(), kAtEndCopy);
 }
 
 void Printer::restart() {
+    dropGathered();
     port_->reopen();
     column_ = 0;
 }
 
 void Printer::switchTo(PrinterPort& port) {
+    dropGathered();
     port_ = &port;
     column_ = 0;
 }
 
 void Printer::keepLinesTogether(int lines) {
+    sendGathered();
     if (linesPerPage_ && linesOnPage_ > 0 && linesOnPage_ + lines > *linesPerPage_) {
         formFeed();
     }
@@ -118,44 +126,97 @@ void Printer::checkPrinterIsThere(FailureLocation where) const {
     }
 }
 
-// An item longer than the room left goes to a new line, unless the line is still empty or the
-// item could not fit on any line: that one is sent where it stands and broken every 80 bytes.
-void Printer::appendItem(std::string& run, std::string_view item) {
-    const auto room = static_cast<std::size_t>(kLineWidth - column_);
-    if (column_ != 0 && item.size() > room && item.size() <= static_cast<std::size_t>(kLineWidth)) {
-        appendLineEnd(run);
+// A piece that holds no byte yet is taken over by the next operation.
+void Printer::notePiece(FailureLocation where) {
+    if (!pieces_.empty() && pieces_.back().start == gathered_.size()) {
+        pieces_.pop_back();
     }
-    for (const char byte : item) {
-        appendByte(run, static_cast<unsigned char>(byte));
+    if (pieces_.empty() || !sameLocation(pieces_.back().where, where)) {
+        pieces_.push_back({gathered_.size(), where});
     }
 }
 
-void Printer::appendByte(std::string& run, unsigned char byte) {
-    run += static_cast<char>(byte);
-    if (byte == kCarriageReturn) {
-        run += static_cast<char>(kLineFeed);
-        column_ = 0;
-    } else if (byte >= kFirstPrintable && ++column_ == kLineWidth) {
-        appendLineEnd(run);
+// An item longer than the room left goes to a new line, unless the line is still empty or the
+// item could not fit on any line: that one is sent where it stands and broken every 80 bytes.
+void Printer::gatherItem(std::string_view item, FailureLocation where) {
+    notePiece(where);
+    const auto room = static_cast<std::size_t>(kLineWidth - column_);
+    if (column_ != 0 && item.size() > room && item.size() <= static_cast<std::size_t>(kLineWidth)) {
+        gatherLineEnd(where);
+    }
+    gatherBytes(item, where);
+}
+
+// Each stretch up to a carriage return or to the byte that fills the line is gathered at once.
+// Every carriage return gets its line feed; control bytes do not count toward the line.
+void Printer::gatherBytes(std::string_view bytes, FailureLocation where) {
+    std::size_t from = 0;
+    while (from < bytes.size()) {
+        std::size_t to = from;
+        bool carriageReturn = false;
+        bool lineFull = false;
+        while (to < bytes.size() && !carriageReturn && !lineFull) {
+            const auto byte = static_cast<unsigned char>(bytes[to++]);
+            carriageReturn = byte == kCarriageReturn;
+            lineFull = byte >= kFirstPrintable && ++column_ == kLineWidth;
+        }
+        gathered_.append(bytes.substr(from, to - from));
+        from = to;
+        if (carriageReturn) {
+            gathered_ += kLineFeed;
+            column_ = 0;
+            lineEnded(where);
+        } else if (lineFull) {
+            gatherLineEnd(where);
+        }
     }
 }
 
 // A printer that makes pages starts the next page by itself once a page is full.
-void Printer::appendLineEnd(std::string& run) {
-    appendByte(run, kCarriageReturn);
+void Printer::gatherLineEnd(FailureLocation where) {
+    gathered_ += kLineEnd;
+    column_ = 0;
     if (linesPerPage_ && ++linesOnPage_ == *linesPerPage_) {
         linesOnPage_ = 0;
+    }
+    lineEnded(where);
+}
+
+void Printer::lineEnded(FailureLocation where) {
+    if (gathered_.size() >= kLongestRun) {
+        sendGathered();
+        notePiece(where);
     }
 }
 
 // The port stops at the first byte the printer does not take, so after a failure everything
-// before it is on paper and nothing after it.
-void Printer::send(std::string_view run, FailureLocation where) {
-    const PrinterReply reply = port_->send(run);
-    if (reply.taken < run.size()) {
-        throwUnlessAccepted(
-            reply.answer == PrinterAnswer::Accepted ? PrinterAnswer::Fault : reply.answer, where);
+// before it is on paper and nothing after it; the failure is the refused byte's operation's.
+void Printer::sendGathered() {
+    if (gathered_.empty()) {
+        dropGathered();
+        return;
     }
+    const PrinterReply reply = port_->send(gathered_);
+    if (reply.taken >= gathered_.size()) {
+        dropGathered();
+        return;
+    }
+    // The first piece starts at the first gathered byte, so the refused byte is in one of them.
+    FailureLocation where = pieces_.front().where;
+    for (const GatheredPiece& piece : pieces_) {
+        if (piece.start > reply.taken) {
+            break;
+        }
+        where = piece.where;
+    }
+    dropGathered();
+    throwUnlessAccepted(
+        reply.answer == PrinterAnswer::Accepted ? PrinterAnswer::Fault : reply.answer, where);
+}
+
+void Printer::dropGathered() {
+    gathered_.clear();
+    pieces_.clear();
 }
 
 }  // namespace testamero

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/failure.h"
 #include "io/printer_port.h"
@@ -12,11 +13,15 @@ namespace testamero {
 
 // The only way to the paper. Adds the line ends (carriage return and line feed), keeps its own
 // count of the characters on the printer line, ends a line by itself after the 80th, and
-// fails with the printer's trouble as soon as a byte is not taken. Each item goes to the port as
-// one run of bytes, its line ends included.
+// fails with the printer's trouble as soon as a byte is not taken. The bytes of the open line
+// are gathered and go to the port as one run when the line is ended, so that a line made of
+// many items costs the printer one write, not one an item.
 class Printer {
   public:
     static constexpr int kLineWidth = 80;
+    // A run that has grown this long goes to the port at the next line end the channel makes by
+    // itself, so that a line of a great many items never waits whole in memory.
+    static constexpr std::size_t kLongestRun = 4096;
 
     explicit Printer(PrinterPort& port);
 
@@ -26,33 +31,49 @@ class Printer {
     void formFeed();
 
     // Frame one copy of the will: a printer that makes pages is told the width of its lines
-    // first, and the copy is done only once the printer has all of it.
+    // first, and the copy is done only once the printer has all of it, the open line included.
     void beginCopy(float charactersPerLine);
     void endCopy();
 
-    // Opens the printer afresh and starts counting columns again, as at program start.
+    // Opens the printer afresh and starts counting columns again, as at program start. What was
+    // gathered is dropped: the copy it belonged to is printed again whole.
     void restart();
-    // From now on the bytes go to this port, counting columns from 0.
+    // From now on the bytes go to this port, counting columns from 0; what was gathered is
+    // dropped, as by restart.
     void switchTo(PrinterPort& port);
 
     // On a printer that makes pages, starts a new page when fewer lines are left on this one
     // than the lines given, so that they are not split across two pages; a stream with no
-    // pages of its own gets nothing. The count is of lines on paper.
+    // pages of its own gets nothing. The count is of lines on paper. The open line is sent
+    // first.
     void keepLinesTogether(int lines);
     // The lines on paper that printLine makes of a line of this many printable bytes sent from
     // the start of a printer line: one, and one more for every 80 the channel ends by itself.
     static int paperLinesFor(std::size_t printableBytes);
 
   private:
+    // The gathered bytes from this offset on, up to the next piece, came from an operation that
+    // reports its failures from this location.
+    struct GatheredPiece {
+        std::size_t start = 0;
+        FailureLocation where;
+    };
+
     void checkPrinterIsThere(FailureLocation where) const;
-    // Adds an item's bytes to the run, with the line ends the channel makes.
-    void appendItem(std::string& run, std::string_view item);
-    void appendByte(std::string& run, unsigned char byte);
-    void appendLineEnd(std::string& run);
-    void send(std::string_view run, FailureLocation where);
+    // The bytes gathered from now on come from the operation given.
+    void notePiece(FailureLocation where);
+    void gatherItem(std::string_view item, FailureLocation where);
+    // Gathers the bytes as they stand, with the line ends the channel adds to them.
+    void gatherBytes(std::string_view bytes, FailureLocation where);
+    void gatherLineEnd(FailureLocation where);
+    void lineEnded(FailureLocation where);
+    void sendGathered();
+    void dropGathered();
 
     PrinterPort* port_;
     int column_ = 0;
+    std::string gathered_;
+    std::vector<GatheredPiece> pieces_;
     // Where the copy's printer makes pages: how many lines a page holds and how many of them
     // the copy has used on the page it is on.
     std::optional<int> linesPerPage_;

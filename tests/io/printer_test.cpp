@@ -65,10 +65,12 @@ struct ChannelCase {
 
 class PrinterChannel : public ::testing::TestWithParam<ChannelCase> {};
 
+// Ending the copy sends the line that the operations left open.
 TEST_P(PrinterChannel, SendsTheseBytes) {
     MemoryPrinterPort port;
     Printer printer(port);
     perform(printer, GetParam().operations);
+    printer.endCopy();
     EXPECT_EQ(port.bytes, GetParam().bytes);
 }
 
@@ -133,18 +135,94 @@ INSTANTIATE_TEST_SUITE_P(
                       ChannelCase{"NegativeFraction", {number(-0.5f)}, "-.5 "}),
     [](const ::testing::TestParamInfo<ChannelCase>& instance) { return instance.param.name; });
 
-// The port gets each item as one run, with the line ends the channel added to it, so a printer
-// file is written once a line rather than once a byte.
-TEST(PrinterChannelRuns, EachItemIsOneRunWithItsLineEnds) {
+// The port gets each printer line as one run, however many items made it, so a printer file is
+// written once a line rather than once an item; the form feed goes with the line it ends.
+TEST(PrinterChannelRuns, EachLineIsOneRunHoweverManyItemsMadeIt) {
     MemoryPrinterPort port;
     Printer printer(port);
+    perform(printer, std::vector<Operation>(34, text(" ")));
+    printer.printNumber(3);
+    EXPECT_TRUE(port.runs.empty()) << "an item reached the port before its line was ended";
+    printer.printLine("LAST WILL OF");
     printer.printText(repeated(70, 'A'));
     printer.printLine("0123456789AB");
     printer.printLine(repeated(85, 'B'));
+    printer.printText("ABC");
     printer.formFeed();
-    EXPECT_EQ(port.runs,
-              (std::vector<std::string>{repeated(70, 'A'), kLineEnd + "0123456789AB" + kLineEnd,
-                                        repeated(80, 'B') + kLineEnd + "BBBBB" + kLineEnd, "\f"}));
+    printer.formFeed();
+    EXPECT_EQ(port.runs, (std::vector<std::string>{
+                             repeated(34, ' ') + " 3 LAST WILL OF" + kLineEnd,
+                             repeated(70, 'A') + kLineEnd + "0123456789AB" + kLineEnd,
+                             repeated(80, 'B') + kLineEnd + "BBBBB" + kLineEnd, "ABC\f", "\f"}));
+}
+
+// A line of a great many items is handed over at the line ends the channel makes by itself
+// once its run is long, rather than kept whole until the line is printed.
+TEST(PrinterChannelRuns, VeryLongLineGoesOutAtTheChannelsOwnLineEnds) {
+    MemoryPrinterPort port;
+    Printer printer(port);
+    const int spaces = 3 * static_cast<int>(Printer::kLongestRun);
+    perform(printer, spacesThen(spaces, line("")));
+    ASSERT_GT(port.runs.size(), 2u);
+    for (const std::string& run : port.runs) {
+        EXPECT_LT(run.size(), Printer::kLongestRun + Printer::kLineWidth + kLineEnd.size());
+        EXPECT_TRUE(run.ends_with(kLineEnd));
+    }
+    std::string expected;
+    for (int full = 0; full < spaces / Printer::kLineWidth; ++full) {
+        expected += repeated(Printer::kLineWidth, ' ') + kLineEnd;
+    }
+    expected += repeated(spaces % Printer::kLineWidth, ' ') + kLineEnd;
+    EXPECT_EQ(port.bytes, expected);
+}
+
+// After part of a long line has gone out, a byte refused later in it is still reported from
+// the operation it came from, with everything before it sent.
+TEST(PrinterChannelRuns, RefusalAfterPartOfALongLineWentOut) {
+    MemoryPrinterPort port;
+    const auto refused = static_cast<long>(2 * Printer::kLongestRun);
+    port.failOnAttempt = refused;
+    Printer printer(port);
+    const std::string text = repeated(3 * static_cast<int>(Printer::kLongestRun), 'B');
+    try {
+        printer.printText(" ");
+        printer.printLine(text);
+        FAIL() << "the refused byte was not reported";
+    } catch (const Failure& failure) {
+        ASSERT_TRUE(failure.location().has_value());
+        EXPECT_EQ(formatLocation(*failure.location()), "0002:0010");
+    }
+    ASSERT_GT(port.runs.size(), 1u);
+    const std::string line = " " + text;
+    std::string sent;
+    for (std::size_t from = 0; from < line.size(); from += Printer::kLineWidth) {
+        sent += line.substr(from, Printer::kLineWidth) + kLineEnd;
+    }
+    EXPECT_EQ(port.bytes, sent.substr(0, static_cast<std::size_t>(refused - 1)));
+}
+
+// The copy's last line goes to the printer before the printer is asked to finish the copy.
+TEST(PrinterChannelRuns, EndingTheCopySendsTheOpenLineFirst) {
+    MemoryPrinterPort port;
+    Printer printer(port);
+    printer.printText("AB");
+    printer.endCopy();
+    EXPECT_EQ(port.runs, std::vector<std::string>{"AB"});
+    EXPECT_EQ(port.copiesEnded, 1);
+
+    MemoryPrinterPort refusing;
+    refusing.failOnAttempt = 2;
+    Printer refused(refusing);
+    refused.printText("AB");
+    try {
+        refused.endCopy();
+        FAIL() << "the refused byte was not reported";
+    } catch (const Failure& failure) {
+        ASSERT_TRUE(failure.location().has_value());
+        EXPECT_EQ(formatLocation(*failure.location()), "0002:0020");
+    }
+    EXPECT_EQ(refusing.bytes, "A");
+    EXPECT_EQ(refusing.copiesEnded, 0);
 }
 
 TEST(PrinterChannelState, ColumnCountLastsUntilRestart) {
@@ -153,13 +231,31 @@ TEST(PrinterChannelState, ColumnCountLastsUntilRestart) {
     printer.printText("ABC");
     printer.formFeed();
     printer.printText(repeated(78, 'D'));
+    printer.endCopy();
     EXPECT_EQ(port.bytes, "ABC\f" + kLineEnd + repeated(78, 'D'));
 
     port.bytes.clear();
     printer.restart();
     printer.printText(repeated(80, 'E'));
+    printer.endCopy();
     EXPECT_EQ(port.reopens, 1);
     EXPECT_EQ(port.bytes, repeated(80, 'E') + kLineEnd);
+}
+
+// The copy that was cut is printed again whole, so the part of a line gathered before it is
+// never sent, to the old printer or to the new one.
+TEST(PrinterChannelState, RestartAndSwitchingDropTheOpenLine) {
+    MemoryPrinterPort port;
+    MemoryPrinterPort file;
+    Printer printer(port);
+    printer.printText("AB");
+    printer.restart();
+    printer.printLine("CD");
+    printer.printText("EF");
+    printer.switchTo(file);
+    printer.printLine("GH");
+    EXPECT_EQ(port.bytes, "CD" + kLineEnd);
+    EXPECT_EQ(file.bytes, "GH" + kLineEnd);
 }
 
 struct FaultCase {
@@ -219,6 +315,47 @@ TEST(PrinterFaultLocation, TellsWhichOperationFailed) {
         }
     }
 }
+
+struct GatheredRefusalCase {
+    const char* name;
+    long refused;
+    const char* location;
+};
+
+class PrinterRefusalInALine : public ::testing::TestWithParam<GatheredRefusalCase> {};
+
+// A line of centring spaces, a number and a text reaches the port as one run; the byte that the
+// printer refuses is reported from the operation it came from, with the bytes before it sent.
+TEST_P(PrinterRefusalInALine, ReportsTheOperationOfTheRefusedByte) {
+    MemoryPrinterPort port;
+    port.failOnAttempt = GetParam().refused;
+    Printer printer(port);
+    try {
+        printer.printText(" ");
+        printer.printText(" ");
+        printer.printNumber(3);
+        printer.printLine("AB");
+        FAIL() << "the refused byte was not reported";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.kind(), FailureKind::DeviceFault);
+        ASSERT_TRUE(failure.location().has_value());
+        EXPECT_EQ(formatLocation(*failure.location()), GetParam().location);
+    }
+    EXPECT_EQ(port.runs.size(), 1u);
+    EXPECT_EQ(
+        port.bytes,
+        std::string("   3 AB\r\n").substr(0, static_cast<std::size_t>(GetParam().refused - 1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PrinterRefusalInALine,
+    ::testing::Values(GatheredRefusalCase{"FirstSpace", 1, "0002:0020"},
+                      GatheredRefusalCase{"SecondSpace", 2, "0002:0020"},
+                      GatheredRefusalCase{"NumbersSignPosition", 3, "0002:0030"},
+                      GatheredRefusalCase{"NumbersTrailingBlank", 5, "0002:0030"},
+                      GatheredRefusalCase{"TextOfTheLine", 6, "0002:0010"},
+                      GatheredRefusalCase{"LineFeedOfTheLineEnd", 9, "0002:0010"}),
+    [](const ::testing::TestParamInfo<GatheredRefusalCase>& each) { return each.param.name; });
 
 TEST(PrinterUnavailable, FirstOperationFailsBeforeAnyByteIsSent) {
     MemoryPrinterPort port;

@@ -196,6 +196,7 @@ TEST(PrinterFile, IsCreatedOwnerOnlyAndAppendedToOnEveryOpening) {
         printer.formFeed();
         printer.restart();
         printer.printText("AGAIN");
+        printer.endCopy();
     }
     PrinterDevice device(path);
     Printer printer(device);
@@ -310,6 +311,7 @@ TEST(PrinterFailure, PipeWhoseReaderIsGoneIsADeviceFaultAndDoesNotEndTheProgram)
     ASSERT_TRUE(device.available());
     Printer printer(device);
     printer.printText("AB");
+    printer.endCopy();
     EXPECT_EQ(drain(pipe.reader()), "AB");
 
     pipe.closeReader();
@@ -389,7 +391,7 @@ struct StreamCase {
 
 class PrinterStream : public ::testing::TestWithParam<StreamCase> {};
 
-// A stream that takes the whole line costs one write call, not one a byte.
+// A stream that takes the whole line costs one write call, not one a byte or one an item.
 TEST_P(PrinterStream, TakesALineInOneWriteCall) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizers make write calls of their own";
@@ -416,13 +418,24 @@ TEST_P(PrinterStream, TakesALineInOneWriteCall) {
     Printer printer(device);
     const std::string text = numberedRun(100);
 
-    const long before = *writeCalls();
+    long before = *writeCalls();
     printer.printLine(text);
     EXPECT_EQ(*writeCalls() - before, 1);
+
+    // A wide signature row: forty one-space items and a text of forty.
+    const std::string row = numberedRun(40);
+    before = *writeCalls();
+    for (int space = 0; space < 40; ++space) {
+        printer.printText(" ");
+    }
+    printer.printLine(row);
+    EXPECT_EQ(*writeCalls() - before, 1);
+
+    const std::string sent = lineAsSent(text) + lineAsSent(std::string(40, ' ') + row);
     if (pipe) {
-        EXPECT_EQ(drain(pipe->reader()), lineAsSent(text));
+        EXPECT_EQ(drain(pipe->reader()), sent);
     } else if (master < 0) {
-        EXPECT_EQ(readFile(path), lineAsSent(text));
+        EXPECT_EQ(readFile(path), sent);
     }
     if (master >= 0) {
         ::close(master);
