@@ -55,7 +55,7 @@ int main(int argc, char* argv[]) {
     }
     installBreakSignal();
     // The printer is looked for and initialised at start, before the first screen.
-    const auto printerPort = openChosenPrinter(std::getenv(kPrinterSetting));
+    const auto printerPort = openChosenPrinter(std::getenv(kPrinterSetting), STDERR_FILENO);
     Printer printer(*printerPort);
     DevicePrinterFiles files;
     SystemSleeper sleeper;

@@ -4,7 +4,8 @@
 
 #include <string_view>
 
-#include "platform/print_queue.h"
+#include "platform/descriptor_io.h"
+#include "platform/print_queue_module.h"
 #include "platform/printer_device.h"
 
 namespace testamero {
@@ -14,6 +15,19 @@ namespace {
 bool deviceIsThere(const char* path) {
     struct stat about {};
     return ::stat(path, &about) == 0;
+}
+
+// The print queue from its module; when the module cannot be loaded, the reason goes to the
+// descriptor in one line and the queue is a printer that is not there.
+std::unique_ptr<PrinterPort> openQueue(const std::string& name, int complaints) {
+    std::string why;
+    if (auto queue = loadPrintQueue(name, why)) {
+        return queue;
+    }
+    // A reason that cannot be written changes nothing: the queue is absent all the same.
+    [[maybe_unused]] const bool written =
+        writeAll(complaints, std::string(kNoPrintQueuePrefix) + why + "\n");
+    return nullptr;
 }
 
 }  // namespace
@@ -30,19 +44,22 @@ PrinterChoice printerChoiceFrom(const char* setting) {
     return {PrinterChoice::Kind::Stream, std::string(text)};
 }
 
-std::unique_ptr<PrinterPort> openChosenPrinter(const char* setting) {
+std::unique_ptr<PrinterPort> openChosenPrinter(const char* setting, int complaints) {
     const PrinterChoice choice = printerChoiceFrom(setting);
     switch (choice.kind) {
         case PrinterChoice::Kind::Queue:
-            return std::make_unique<PrintQueue>(choice.name);
+            if (auto queue = openQueue(choice.name, complaints)) {
+                return queue;
+            }
+            return std::make_unique<AbsentPrinter>();
         case PrinterChoice::Kind::Stream:
             return std::make_unique<PrinterDevice>(choice.name);
         case PrinterChoice::Kind::FirstThere:
             break;
     }
     if (!deviceIsThere(kDefaultPrinterPath)) {
-        auto defaultQueue = std::make_unique<PrintQueue>("");
-        if (defaultQueue->available()) {
+        auto defaultQueue = openQueue("", complaints);
+        if (defaultQueue && defaultQueue->available()) {
             return defaultQueue;
         }
     }

@@ -26,9 +26,14 @@ struct PrinterChoice {
 
 PrinterChoice printerChoiceFrom(const char* setting);
 
+// How the line that says why the print queue's module could not be loaded begins.
+inline constexpr const char* kNoPrintQueuePrefix = "testamero: no print queue: ";
+
 // Opens the printer the setting asks for, once, at start. With no setting the parallel printer
 // comes first when its device is there, then the print service's default queue when there is
-// one; with neither, the parallel printer stands for an absent printer, as it always has.
-std::unique_ptr<PrinterPort> openChosenPrinter(const char* setting);
+// one; with neither, the parallel printer stands for an absent printer, as it always has. A
+// print queue whose module cannot be loaded is absent, and why is written to `complaints` in
+// one line.
+std::unique_ptr<PrinterPort> openChosenPrinter(const char* setting, int complaints);
 
 }  // namespace testamero
