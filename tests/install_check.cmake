@@ -1,5 +1,5 @@
-# Installs the build into a fresh prefix and checks that the program and its manual page land
-# where a user looks for them.
+# Installs the build into a fresh prefix and checks that the program, its print-queue module and
+# its manual page land where a user looks for them.
 set(prefix "${BUILD_DIR}/install-check")
 file(REMOVE_RECURSE "${prefix}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
@@ -7,7 +7,8 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${
 if(NOT installed EQUAL 0)
   message(FATAL_ERROR "cmake --install failed")
 endif()
-foreach(file bin/testamero share/man/man1/testamero.1.gz share/doc/testamero/copyright)
+foreach(file bin/testamero lib/testamero/testamero-print-queue.so share/man/man1/testamero.1.gz
+             share/doc/testamero/copyright)
   if(NOT EXISTS "${prefix}/${file}")
     message(FATAL_ERROR "${file} was not installed")
   endif()

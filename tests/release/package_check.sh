@@ -1,7 +1,7 @@
 #!/bin/sh
 # Makes the Debian package with cpack, as a user does in the build folder, and checks what it
-# holds and what it depends on: every shared library the program needs, by the package that
-# ships it.
+# holds and what it depends on: every shared library the program and its print-queue module
+# need, by the package that ships it.
 #   package_check.sh CPACK BUILD_DIR VERSION
 set -eu
 cpack=$1 build=$2 version=$3
@@ -21,6 +21,7 @@ deb="$work/testamero_${version}_$(dpkg --print-architecture).deb"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort)
 expected="-rw-r--r-- root/root ./usr/share/doc/testamero/copyright
 -rw-r--r-- root/root ./usr/share/man/man1/testamero.1.gz
+-rw-r--r-- root/root ./usr/lib/testamero/testamero-print-queue.so
 -rwxr-xr-x root/root ./usr/bin/testamero"
 [ "$files" = "$(echo "$expected" | sort)" ] || fail "files:
 $files"
@@ -46,18 +47,25 @@ program="$work/root/usr/bin/testamero"
 gzip -dc "$work/root/usr/share/man/man1/testamero.1.gz" | head -n 1 | grep -qF "Testamero $version" ||
     fail "manual page header: $(gzip -dc "$work/root/usr/share/man/man1/testamero.1.gz" | head -n 1)"
 
-# Each library the program names, found where the dynamic linker finds it, and the package
-# that holds that file must be a dependency.
+# Each library the program or the module names, found where the dynamic linker finds it, and
+# the package that holds that file must be a dependency. The print service's client library is
+# needed only by the module, so it must be named there and not by the program.
 depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//')
-needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-[ -n "$needed" ] || fail "the program names no shared library"
-for library in $needed; do
-    path=$(ldd "$program" | awk -v name="$library" '$1 == name { print $3 }')
-    [ -n "$path" ] || fail "$library not found by ldd"
-    owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(realpath "$path")") ||
-        fail "no package holds $path"
-    package=$(echo "$owner" | head -n 1 | cut -d: -f1)
-    echo "$depends" | grep -qxF "$package" ||
-        fail "$library comes from $package, which is not in Depends: $(field Depends)"
+module="$work/root/usr/lib/testamero/testamero-print-queue.so"
+needed_by() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
+! needed_by "$program" | grep -q '^libcups' || fail "the program itself names libcups"
+needed_by "$module" | grep -q '^libcups\.so' || fail "the module does not name libcups"
+for binary in "$program" "$module"; do
+    needed=$(needed_by "$binary")
+    [ -n "$needed" ] || fail "$binary names no shared library"
+    for library in $needed; do
+        path=$(ldd "$binary" | awk -v name="$library" '$1 == name { print $3 }')
+        [ -n "$path" ] || fail "$library not found by ldd"
+        owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(realpath "$path")") ||
+            fail "no package holds $path"
+        package=$(echo "$owner" | head -n 1 | cut -d: -f1)
+        echo "$depends" | grep -qxF "$package" ||
+            fail "$library comes from $package, which is not in Depends: $(field Depends)"
+    done
 done
 rm -rf "$work"
