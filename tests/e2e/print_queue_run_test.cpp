@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -163,9 +164,11 @@ struct QueueTrouble {
     std::function<void(PrintService&, const RawPrinterListener&)> makeReady;
 };
 
+// What a printer that is not there shows when the will is printed.
+constexpr const char* kUnavailable = "Device Unavailable at address 0002:0020";
+
 const std::vector<QueueTrouble> kTroubles = {
-    {"MissingQueue", "Device Unavailable at address 0002:0020",
-     [](PrintService&, const RawPrinterListener&) {},
+    {"MissingQueue", kUnavailable, [](PrintService&, const RawPrinterListener&) {},
      [](PrintService& service, const RawPrinterListener& printer) {
          service.addRawQueue("lineprinter", printer.port());
      }},
@@ -406,6 +409,101 @@ INSTANTIATE_TEST_SUITE_P(Wills, PagePrinterRun, ::testing::ValuesIn(kPageRuns),
                              std::string name = test.param.fixture;
                              return name.substr(0, name.find('.')) + "_" + test.param.paper;
                          });
+
+// The shared libraries the dynamic linker opened for a run, as LD_DEBUG=files wrote them into
+// the folder, one file for each process.
+std::string linkerLog(const TemporaryDirectory& folder) {
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        if (entry.path().filename().string().starts_with("ld.")) {
+            log += testing::readFile(entry.path().string());
+        }
+    }
+    return log;
+}
+
+// libcups and the libraries under it are loaded by a run that prints to a queue and by no
+// other: the first run shows that the log would name libcups if it were loaded.
+TEST_F(PrintQueueRun, OnlyARunPrintingToAQueueLoadsTheServicesLibrary) {
+    service_.addRawQueue("lineprinter", printer_.port());
+    const WillFixture will = readWillFixture("shortest_at_32.txt");
+    TemporaryDirectory folder;
+    const std::string file = folder.file("will.txt");
+    struct Case {
+        std::string setting;
+        bool loadsCups;
+    };
+    for (const Case& printed : {Case{"cups:lineprinter", true}, Case{file, false}}) {
+        TemporaryDirectory logs;
+        auto environment = queueSetting(service_, printed.setting);
+        environment.emplace_back("LD_DEBUG", "files");
+        environment.emplace_back("LD_DEBUG_OUTPUT", logs.file("ld"));
+        const auto run = runBinary(typedLines(will.answers) + "N\n", environment);
+        EXPECT_EQ(run.exitStatus, 0) << printed.setting << "\n" << run.screen;
+        const std::string log = linkerLog(logs);
+        EXPECT_NE(log.find("libstdc++"), std::string::npos) << "no linker log: " << log;
+        EXPECT_EQ(log.find("libcups") != std::string::npos, printed.loadsCups)
+            << printed.setting << "\n"
+            << log;
+    }
+    EXPECT_EQ(testing::readFile(file), will.printerBytes);
+    EXPECT_EQ(printer_.jobs(), std::vector<std::string>{will.printerBytes});
+}
+
+// A copy of the program in a folder of its own, with no print-queue module beside it, where
+// the installed one is not there either.
+class ProgramWithoutModule : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (std::filesystem::exists(TESTAMERO_INSTALLED_MODULE)) {
+            GTEST_SKIP() << "the module is installed in " << TESTAMERO_INSTALLED_MODULE;
+        }
+        // In bin/ of its own, so the installed folder beside it (../lib/testamero) is not there.
+        std::filesystem::create_directory(folder_.file("bin"));
+        std::filesystem::copy_file(TESTAMERO_BINARY, program_);
+    }
+
+    // Runs the copy with the answers piped in; its standard output and standard error go to one
+    // file, in the order they are written.
+    std::string run(const std::string& input, const std::string& setting) {
+        const std::string inputPath = folder_.file("answers.txt");
+        const std::string outputPath = folder_.file("output.txt");
+        std::ofstream(inputPath, std::ios::binary) << input;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int in = ::open(inputPath.c_str(), O_RDONLY);
+            const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(in, STDIN_FILENO);
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(out, STDERR_FILENO);
+            ::setenv("TESTAMERO_PRINTER", setting.c_str(), 1);
+            ::execl(program_.c_str(), program_.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const auto status = testing::waitForChild(child, testing::kRunDeadline);
+        EXPECT_TRUE(status && WIFEXITED(*status));
+        return testing::readFile(outputPath);
+    }
+
+    TemporaryDirectory folder_;
+    std::string program_ = folder_.file("bin/testamero");
+};
+
+// The default queue without its module is a printer that is not there: the interview runs,
+// printing fails as for a missing queue, and one line on standard error, before the first
+// screen, says why.
+TEST_F(ProgramWithoutModule, QueueIsAnAbsentPrinterAndOneLineSaysWhy) {
+    const WillFixture will = readWillFixture("shortest_at_32.txt");
+    const std::string output = run(typedLines(will.answers) + "N\n", "cups:");
+    const std::string reason = "testamero: no print queue: ";
+    ASSERT_TRUE(output.starts_with(reason)) << output;
+    const std::string line = output.substr(0, output.find('\n'));
+    EXPECT_NE(line.find("testamero-print-queue.so"), std::string::npos) << line;
+    EXPECT_EQ(output.find(reason, 1), std::string::npos) << output;
+    EXPECT_NE(output.find(std::string(kUnavailable) + "\n\nTHE PRINTER STOPPED BEFORE"),
+              std::string::npos)
+        << output;
+}
 
 }  // namespace
 }  // namespace testamero
