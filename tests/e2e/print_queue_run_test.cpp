@@ -441,7 +441,7 @@ TEST_F(PrintQueueRun, OnlyARunPrintingToAQueueLoadsTheServicesLibrary) {
         const auto run = runBinary(typedLines(will.answers) + "N\n", environment);
         EXPECT_EQ(run.exitStatus, 0) << printed.setting << "\n" << run.screen;
         const std::string log = linkerLog(logs);
-        EXPECT_NE(log.find("libstdc++"), std::string::npos) << "no linker log: " << log;
+        EXPECT_NE(log.find("libc.so"), std::string::npos) << "no linker log: " << log;
         EXPECT_EQ(log.find("libcups") != std::string::npos, printed.loadsCups)
             << printed.setting << "\n"
             << log;

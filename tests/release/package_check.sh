@@ -59,7 +59,10 @@ for binary in "$program" "$module"; do
     needed=$(needed_by "$binary")
     [ -n "$needed" ] || fail "$binary names no shared library"
     for library in $needed; do
-        path=$(ldd "$binary" | awk -v name="$library" '$1 == name { print $3 }')
+        # The dynamic linker itself is listed by its path alone.
+        path=$(ldd "$binary" | awk -v name="$library" '
+            $1 == name && $2 == "=>" { print $3 }
+            $1 ~ ("/" name "$") { print $1 }')
         [ -n "$path" ] || fail "$library not found by ldd"
         owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(realpath "$path")") ||
             fail "no package holds $path"
