@@ -466,23 +466,11 @@ class ProgramWithoutModule : public ::testing::Test {
     // Runs the copy with the answers piped in; its standard output and standard error go to one
     // file, in the order they are written.
     std::string run(const std::string& input, const std::string& setting) {
-        const std::string inputPath = folder_.file("answers.txt");
-        const std::string outputPath = folder_.file("output.txt");
-        std::ofstream(inputPath, std::ios::binary) << input;
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int in = ::open(inputPath.c_str(), O_RDONLY);
-            const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(in, STDIN_FILENO);
-            ::dup2(out, STDOUT_FILENO);
-            ::dup2(out, STDERR_FILENO);
-            ::setenv("TESTAMERO_PRINTER", setting.c_str(), 1);
-            ::execl(program_.c_str(), program_.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        const auto status = testing::waitForChild(child, testing::kRunDeadline);
-        EXPECT_TRUE(status && WIFEXITED(*status));
-        return testing::readFile(outputPath);
+        const auto result = testing::runBinary(
+            input, {{"TESTAMERO_PRINTER", setting}}, [] { ::dup2(STDOUT_FILENO, STDERR_FILENO); },
+            program_);
+        EXPECT_NE(result.exitStatus, -1) << "the program did not end by itself";
+        return result.screen;
     }
 
     TemporaryDirectory folder_;

@@ -98,10 +98,12 @@ inline std::optional<int> waitForChild(pid_t child, std::chrono::seconds bound) 
 
 // Runs the built program with the given bytes as standard input and standard output going to a
 // file, as `testamero < answers.txt > screen.txt` would, with extra environment settings and
-// whatever else the child should set up for itself (a resource limit, say) before it starts.
+// whatever else the child should set up for itself (a resource limit, say) before it starts;
+// a copy of the program elsewhere may be run instead of the built one.
 inline BinaryRun runBinary(const std::string& input,
                            const std::vector<std::pair<std::string, std::string>>& environment = {},
-                           const std::function<void()>& beforeStart = {}) {
+                           const std::function<void()>& beforeStart = {},
+                           const std::string& binary = TESTAMERO_BINARY) {
     TemporaryDirectory directory;
     const std::string inputPath = directory.file("answers.txt");
     const std::string outputPath = directory.file("screen.txt");
@@ -119,7 +121,7 @@ inline BinaryRun runBinary(const std::string& input,
         if (beforeStart) {
             beforeStart();
         }
-        ::execl(TESTAMERO_BINARY, TESTAMERO_BINARY, static_cast<char*>(nullptr));
+        ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     BinaryRun run;
