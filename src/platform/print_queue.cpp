@@ -90,17 +90,21 @@ std::string optionValue(double value) {
     return std::string(text.data(), written.ptr);
 }
 
-ipp_t* newQueueRequest(ipp_op_t operation, const std::string& printerUri) {
+// Asks the queue (and, given a job, that job) for these attributes; gives the answer, or null
+// when the service did not answer or refused.
+template <std::size_t N>
+ipp_t* askForAttributes(ipp_op_t operation, const std::string& printerUri, int jobId,
+                        const std::array<const char*, N>& attributes) {
     ipp_t* request = ippNewRequest(operation);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                  printerUri.c_str());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                  cupsUser());
-    return request;
-}
-
-// Sends the request and gives the answer, or null when the service did not answer or refused.
-ipp_t* ask(ipp_t* request) {
+    if (jobId != 0) {
+        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    }
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(attributes.size()), nullptr, attributes.data());
     ipp_t* response = cupsDoRequest(kDefaultServer, request, "/");
     if (response != nullptr && ippGetStatusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE) {
         ippDelete(response);
@@ -266,16 +270,16 @@ QueueState PrintQueue::look() const {
     static constexpr std::array<const char*, 4> printerAttributes{
         "printer-state", "printer-state-reasons", "printer-state-message",
         "printer-is-accepting-jobs"};
-    ipp_t* request = newQueueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, printerUri_);
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(printerAttributes.size()), nullptr, printerAttributes.data());
     // A job the service does not answer for is still taken to be on its way.
-    const int unknownJobState = jobId_ != 0 ? IPP_JSTATE_PROCESSING : 0;
-    ipp_t* printer = ask(request);
-    if (printer == nullptr) {
+    const auto unanswered = [&] {
         state.reached = false;
-        state.jobState = unknownJobState;
+        state.jobState = jobId_ != 0 ? IPP_JSTATE_PROCESSING : 0;
         return state;
+    };
+    ipp_t* printer =
+        askForAttributes(IPP_OP_GET_PRINTER_ATTRIBUTES, printerUri_, 0, printerAttributes);
+    if (printer == nullptr) {
+        return unanswered();
     }
     state.printerState = integerOf(printer, "printer-state");
     if (ipp_attribute_t* accepting =
@@ -297,15 +301,10 @@ QueueState PrintQueue::look() const {
     if (jobId_ != 0) {
         static constexpr std::array<const char*, 2> jobAttributes{"job-state",
                                                                   "job-printer-state-message"};
-        request = newQueueRequest(IPP_OP_GET_JOB_ATTRIBUTES, printerUri_);
-        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
-        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                      static_cast<int>(jobAttributes.size()), nullptr, jobAttributes.data());
-        ipp_t* job = ask(request);
+        ipp_t* job =
+            askForAttributes(IPP_OP_GET_JOB_ATTRIBUTES, printerUri_, jobId_, jobAttributes);
         if (job == nullptr) {
-            state.reached = false;
-            state.jobState = unknownJobState;
-            return state;
+            return unanswered();
         }
         state.jobState = integerOf(job, "job-state");
         addMessage(state, job, "job-printer-state-message");

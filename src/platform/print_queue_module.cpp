@@ -84,11 +84,10 @@ std::unique_ptr<PrinterPort> loadPrintQueue(const std::string& name, std::string
         }
     }
     if (module == nullptr) {
-        why = !firstError.empty() ? firstError
-                                  : std::string(kPrintQueueModuleFile) +
-                                        " not found next to the "
-                                        "program or in " +
-                                        TESTAMERO_MODULE_DIR;
+        why = !firstError.empty()
+                  ? firstError
+                  : std::string(kPrintQueueModuleFile) + " not found next to the program or in " +
+                        TESTAMERO_MODULE_DIR;
         return nullptr;
     }
     ::dlerror();

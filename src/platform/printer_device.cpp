@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,8 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+
+#include "platform/system_sleeper.h"
 
 #if defined(__linux__)
 #include <linux/lp.h>
@@ -93,14 +94,6 @@ int openPrinter(const std::string& path) {
 // its answer already, so a late error has no one left to tell.
 void closeDescriptor(int descriptor) {
     [[maybe_unused]] const int closed = ::close(descriptor);
-}
-
-void pause(std::chrono::milliseconds length) {
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(length);
-    const auto nanoseconds = std::chrono::nanoseconds(length - seconds);
-    timespec time{static_cast<time_t>(seconds.count()), static_cast<long>(nanoseconds.count())};
-    while (::nanosleep(&time, &time) != 0 && errno == EINTR) {
-    }
 }
 
 // A character device of the parallel printer driver. Other printers that answer its status
@@ -262,7 +255,7 @@ PrinterReply PrinterDevice::write(std::string_view bytes) {
             return {taken, PrinterAnswer::Timeout};
         }
         if (pollSaidReady) {
-            pause(std::min(left, kRetryPause));
+            sleepThrough(std::min(left, kRetryPause));
             pollSaidReady = false;
             continue;
         }

@@ -6,7 +6,7 @@
 
 namespace testamero {
 
-void SystemSleeper::sleepFor(std::chrono::milliseconds length) {
+void sleepThrough(std::chrono::milliseconds length) {
     if (length <= std::chrono::milliseconds::zero()) {
         return;
     }
@@ -16,6 +16,10 @@ void SystemSleeper::sleepFor(std::chrono::milliseconds length) {
                        static_cast<long>(nanoseconds.count())};
     while (::nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
     }
+}
+
+void SystemSleeper::sleepFor(std::chrono::milliseconds length) {
+    sleepThrough(length);
 }
 
 }  // namespace testamero
