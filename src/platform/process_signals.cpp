@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/descriptor_io.h"
+#include "platform/wake_pipe.h"
 
 namespace testamero {
 
@@ -17,11 +18,8 @@ constexpr std::string_view kRefused =
 }  // namespace
 
 bool ignoreStreamSignals() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
     for (const int signal : {SIGPIPE, SIGXFSZ}) {
-        if (::sigaction(signal, &ignore, nullptr) != 0) {
+        if (!catchSignal(signal, SIG_IGN, 0, nullptr)) {
             writeAll(STDERR_FILENO, kRefused);
             return false;
         }
