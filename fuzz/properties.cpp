@@ -9,7 +9,7 @@
 #include "document/paragraph_wrapper.h"
 #include "io/field_rules.h"
 #include "io/numeric_form.h"
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace testamero::fuzzing {
 

@@ -18,7 +18,7 @@
 
 #include "e2e/run_binary.h"
 #include "io/keyboard.h"
-#include "platform/key_table.h"
+#include "platform/terminal/key_table.h"
 
 namespace testamero::testing {
 

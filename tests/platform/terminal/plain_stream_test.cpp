@@ -1,4 +1,4 @@
-#include "platform/plain_stream.h"
+#include "platform/terminal/plain_stream.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/terminal_keyboard.h"
+#include "platform/terminal/terminal_keyboard.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/key_table.h"
-#include "platform/terminal_signals.h"
+#include "platform/terminal/key_table.h"
+#include "platform/terminal/terminal_signals.h"
 #include "support/test_pipe.h"
 
 namespace testamero {

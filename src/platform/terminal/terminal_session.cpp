@@ -1,12 +1,12 @@
-#include "platform/terminal_session.h"
+#include "platform/terminal/terminal_session.h"
 
 #include <unistd.h>
 
 #include <string_view>
 #include <utility>
 
-#include "platform/descriptor_io.h"
-#include "platform/terminal_signals.h"
+#include "platform/system/descriptor_io.h"
+#include "platform/terminal/terminal_signals.h"
 
 namespace testamero {
 

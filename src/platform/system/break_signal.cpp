@@ -1,10 +1,10 @@
-#include "platform/break_signal.h"
+#include "platform/system/break_signal.h"
 
 #include <signal.h>
 
 #include <csignal>
 
-#include "platform/wake_pipe.h"
+#include "platform/system/wake_pipe.h"
 
 namespace testamero {
 

@@ -1,4 +1,4 @@
-#include "platform/printer_setting.h"
+#include "platform/printers/printer_setting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "platform/terminal_screen.h"
+#include "platform/terminal/terminal_screen.h"
 
 #include <sys/ioctl.h>
 
 #include <algorithm>
 
-#include "platform/descriptor_io.h"
-#include "platform/terminal_signals.h"
-#include "platform/vt100.h"
+#include "platform/system/descriptor_io.h"
+#include "platform/terminal/terminal_signals.h"
+#include "platform/terminal/vt100.h"
 
 namespace testamero {
 

@@ -1,6 +1,6 @@
 #include <new>
 
-#include "platform/print_queue.h"
+#include "platform/printers/print_queue.h"
 
 // The print-queue module's entry point. The program and the module are built by the same
 // compiler from the same PrinterPort header, so the port crosses the boundary as it is; the

@@ -1,4 +1,4 @@
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_table.h"
+#include "platform/terminal/key_table.h"
 
 namespace testamero {
 namespace {

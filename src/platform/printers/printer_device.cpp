@@ -1,4 +1,4 @@
-#include "platform/printer_device.h"
+#include "platform/printers/printer_device.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/system_sleeper.h"
+#include "platform/system/system_sleeper.h"
 
 #if defined(__linux__)
 #include <linux/lp.h>

@@ -1,4 +1,4 @@
-#include "platform/wake_pipe.h"
+#include "platform/system/wake_pipe.h"
 
 #include <fcntl.h>
 #include <signal.h>

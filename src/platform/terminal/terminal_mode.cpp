@@ -1,8 +1,8 @@
-#include "platform/terminal_mode.h"
+#include "platform/terminal/terminal_mode.h"
 
 #include <cerrno>
 
-#include "platform/terminal_signals.h"
+#include "platform/terminal/terminal_signals.h"
 
 namespace testamero {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_signals.h"
+#include "platform/terminal/terminal_signals.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/vt100.h"
-#include "platform/wake_pipe.h"
+#include "platform/terminal/vt100.h"
+#include "platform/system/wake_pipe.h"
 
 namespace testamero {
 

@@ -1,4 +1,4 @@
-#include "platform/printer_device.h"
+#include "platform/printers/printer_device.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@
 
 #include "io/failure.h"
 #include "io/printer.h"
-#include "platform/process_signals.h"
+#include "platform/system/stream_signals.h"
 
 namespace testamero {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/system_sleeper.h"
+#include "platform/system/system_sleeper.h"
 
 #include <time.h>
 

@@ -1,12 +1,12 @@
-#include "platform/printer_setting.h"
+#include "platform/printers/printer_setting.h"
 
 #include <sys/stat.h>
 
 #include <string_view>
 
-#include "platform/descriptor_io.h"
-#include "platform/print_queue_module.h"
-#include "platform/printer_device.h"
+#include "platform/system/descriptor_io.h"
+#include "platform/printers/print_queue_module.h"
+#include "platform/printers/printer_device.h"
 
 namespace testamero {
 

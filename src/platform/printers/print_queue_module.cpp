@@ -1,4 +1,4 @@
-#include "platform/print_queue_module.h"
+#include "platform/printers/print_queue_module.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

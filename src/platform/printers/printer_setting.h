@@ -4,7 +4,7 @@
 #include <string>
 
 #include "io/printer_port.h"
-#include "platform/printer_device.h"
+#include "platform/printers/printer_device.h"
 
 namespace testamero {
 

@@ -1,6 +1,6 @@
-#include "platform/printer_files.h"
+#include "platform/printers/device_printer_files.h"
 
-#include "platform/printer_device.h"
+#include "platform/printers/printer_device.h"
 
 namespace testamero {
 

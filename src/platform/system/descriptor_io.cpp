@@ -1,4 +1,4 @@
-#include "platform/descriptor_io.h"
+#include "platform/system/descriptor_io.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/break_signal.h"
+#include "platform/system/break_signal.h"
 
 namespace testamero {
 

@@ -1,12 +1,12 @@
-#include "platform/process_signals.h"
+#include "platform/system/stream_signals.h"
 
 #include <signal.h>
 #include <unistd.h>
 
 #include <string_view>
 
-#include "platform/descriptor_io.h"
-#include "platform/wake_pipe.h"
+#include "platform/system/descriptor_io.h"
+#include "platform/system/wake_pipe.h"
 
 namespace testamero {
 

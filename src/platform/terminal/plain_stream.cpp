@@ -1,9 +1,9 @@
-#include "platform/plain_stream.h"
+#include "platform/terminal/plain_stream.h"
 
 #include <algorithm>
 
-#include "platform/break_signal.h"
-#include "platform/descriptor_io.h"
+#include "platform/system/break_signal.h"
+#include "platform/system/descriptor_io.h"
 
 namespace testamero {
 

@@ -4,9 +4,9 @@
 
 #include "io/keyboard.h"
 #include "io/screen.h"
-#include "platform/terminal_keyboard.h"
-#include "platform/terminal_mode.h"
-#include "platform/terminal_screen.h"
+#include "platform/terminal/terminal_keyboard.h"
+#include "platform/terminal/terminal_mode.h"
+#include "platform/terminal/terminal_screen.h"
 
 namespace testamero {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_keyboard.h"
+#include "platform/terminal/terminal_keyboard.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -9,10 +9,10 @@
 #include <optional>
 #include <utility>
 
-#include "platform/break_signal.h"
-#include "platform/key_decoder.h"
-#include "platform/key_table.h"
-#include "platform/terminal_signals.h"
+#include "platform/system/break_signal.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/key_table.h"
+#include "platform/terminal/terminal_signals.h"
 
 namespace testamero {
 

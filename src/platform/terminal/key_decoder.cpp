@@ -1,6 +1,6 @@
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
-#include "platform/key_table.h"
+#include "platform/terminal/key_table.h"
 
 namespace testamero {
 

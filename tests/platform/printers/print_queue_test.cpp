@@ -1,4 +1,4 @@
-#include "platform/print_queue.h"
+#include "platform/printers/print_queue.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/terminal_screen.h"
+#include "platform/terminal/terminal_screen.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
