@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "platform/system/descriptor_io.h"
 #include "platform/printers/print_queue_module.h"
 #include "platform/printers/printer_device.h"
+#include "platform/system/descriptor_io.h"
 
 namespace testamero {
 

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/terminal/vt100.h"
 #include "platform/system/wake_pipe.h"
+#include "platform/terminal/vt100.h"
 
 namespace testamero {
 
