@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "io/printer_port.h"
+#include "platform/printers/page_layout.h"
 
 struct cups_dest_s;
 struct _cups_dinfo_s;
@@ -44,22 +45,6 @@ bool printerIsUnreachable(const QueueState& state);
 // The one place where the print service's states become the printer's answer. Accepted means
 // nothing is wrong: the job has completed, or it is still on its way.
 PrinterAnswer answerForQueueState(const QueueState& state, std::chrono::milliseconds waitingTime);
-
-// How a page printer lays out the will: the job's options (characters and lines per inch, the
-// margins in points) and the number of lines on each page.
-struct PageLayout {
-    double charactersPerInch = 0;
-    double linesPerInch = 0;
-    double leftMargin = 0;
-    double rightMargin = 0;
-    double topMargin = 0;
-    double bottomMargin = 0;
-    int linesPerPage = 0;
-};
-
-// The layout for paper of this size, in points: the channel's 80 columns fit between margins of
-// at least three quarters of an inch, with room to spare for the print service's rounding.
-PageLayout pageLayoutFor(double paperWidth, double paperLength);
 
 // A queue of the system's print service (CUPS), reached through libcups; the server is the one
 // libcups is told of (CUPS_SERVER, the client configuration, or the local one). The queue is

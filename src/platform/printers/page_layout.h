@@ -1,0 +1,21 @@
+#pragma once
+
+namespace testamero {
+
+// How a page printer lays out the will: the job's options (characters and lines per inch, the
+// margins in points) and the number of lines on each page.
+struct PageLayout {
+    double charactersPerInch = 0;
+    double linesPerInch = 0;
+    double leftMargin = 0;
+    double rightMargin = 0;
+    double topMargin = 0;
+    double bottomMargin = 0;
+    int linesPerPage = 0;
+};
+
+// The layout for paper of this size, in points: the channel's 80 columns fit between margins of
+// at least three quarters of an inch, with room to spare for the print service's rounding.
+PageLayout pageLayoutFor(double paperWidth, double paperLength);
+
+}  // namespace testamero
