@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -27,14 +28,17 @@ TEST(WriteAll, WaitsForANonBlockingStreamToTakeMoreAndLeavesItsFlags) {
         text += "?Redo from start " + std::to_string(row) + "\n";
     }
     std::string received;
+    std::atomic<bool> written = false;
     std::thread reader([&] {
         std::this_thread::sleep_for(200ms);
-        while (received.size() < text.size()) {
+        while (!written) {
             received += pipe.takeAvailable();
             std::this_thread::sleep_for(1ms);
         }
+        received += pipe.takeAvailable();
     });
     EXPECT_TRUE(writeAll(pipe.writeEnd(), text));
+    written = true;
     reader.join();
     EXPECT_EQ(received, text);
     EXPECT_EQ(::fcntl(pipe.writeEnd(), F_GETFL), flags | O_NONBLOCK);
