@@ -8,6 +8,7 @@
 #include "io/printer.h"
 #include "platform/printers/device_printer_files.h"
 #include "platform/printers/printer_setting.h"
+#include "platform/system/answering_sleeper.h"
 #include "platform/system/break_signal.h"
 #include "platform/system/descriptor_io.h"
 #include "platform/system/stream_signals.h"
@@ -27,7 +28,7 @@ int runOnTerminal(Printer& printer, PrinterFiles& files) {
     if (!terminal) {
         return kExitFailure;
     }
-    SystemSleeper sleeper(terminal->redrawCall());
+    AnsweringSleeper sleeper(terminal->redrawCall());
     Console console(terminal->screen(), terminal->keyboard(), sleeper);
     return runProgram(console, printer, files);
 }

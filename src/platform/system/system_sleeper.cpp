@@ -2,9 +2,7 @@
 
 #include <time.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <utility>
 
 namespace testamero {
 
@@ -20,19 +18,8 @@ void sleepThrough(std::chrono::milliseconds length) {
     }
 }
 
-SystemSleeper::SystemSleeper(WakeUpCall wakeUp) : wakeUp_(std::move(wakeUp)) {}
-
-// Slept in slices, each of which ends at its own deadline however long it really took: time the
-// program spends stopped in one (kill -TSTP, then fg) counts for one slice at most, so the screen
-// the pause holds stays on view afterwards for about as long as it had left.
 void SystemSleeper::sleepFor(std::chrono::milliseconds length) {
-    constexpr std::chrono::milliseconds kSlice{100};
-    for (auto left = length; left > std::chrono::milliseconds::zero(); left -= kSlice) {
-        if (!waitUntil(WaitClock::now() + std::min(left, kSlice), wakeUp_)) {
-            sleepThrough(left);
-            return;
-        }
-    }
+    sleepThrough(length);
 }
 
 }  // namespace testamero

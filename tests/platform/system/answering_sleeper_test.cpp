@@ -1,4 +1,4 @@
-#include "platform/system/system_sleeper.h"
+#include "platform/system/answering_sleeper.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,15 @@ using namespace std::chrono_literals;
 
 // The terminal asks to be drawn again in the middle of a pause: that is done at once, and the
 // pause still lasts its whole length.
-TEST(SystemSleeper, AnswersTheWakeUpAtOnceAndSleepsTheWholeLength) {
+TEST(AnsweringSleeper, AnswersTheWakeUpAtOnceAndSleepsTheWholeLength) {
     testing::TestPipe wake;
     int answers = 0;
     std::optional<WaitClock::time_point> answered;
-    SystemSleeper sleeper(WakeUpCall{wake.readEnd(), [&] {
-                                         wake.takeAvailable();
-                                         ++answers;
-                                         answered = WaitClock::now();
-                                     }});
+    AnsweringSleeper sleeper(WakeUpCall{wake.readEnd(), [&] {
+                                            wake.takeAvailable();
+                                            ++answers;
+                                            answered = WaitClock::now();
+                                        }});
     constexpr auto kPause = 1000ms;
     const auto start = WaitClock::now();
     std::thread waker([&] {
