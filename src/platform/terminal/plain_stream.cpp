@@ -199,6 +199,11 @@ Key PlainKeyboard::nextKey() {
         key = reader_.next();
     }
     afterReturn_ = reader_.lastKeyBytes() == kReturnAndLineFeed.substr(0, 1);
+    const std::string_view bytes = reader_.lastKeyBytes();
+    const bool escapeSequence = bytes.size() > 1 && bytes.starts_with(keyBytes(KeyName::Escape));
+    if (escapeSequence && screen_ != nullptr && screen_->echo() == TypedKeysEcho::ByTerminal) {
+        key = Key::named(KeyName::Unknown);
+    }
     const bool endsTheLine =
         key.name == KeyName::Enter || key.name == KeyName::EndOfInput || key.name == KeyName::Break;
     if (screen_ != nullptr && endsTheLine) {

@@ -33,6 +33,8 @@ class PlainScreen final : public Screen {
   public:
     explicit PlainScreen(int descriptor, TypedKeysEcho echo = TypedKeysEcho::ByScreen);
 
+    TypedKeysEcho echo() const { return echo_; }
+
     int columns() const override;
     void clear() override;
     void put(int line, int column, char character) override;
@@ -86,8 +88,11 @@ class PlainScreen final : public Screen {
 
 // The keyboard when standard input is not a terminal, or is a terminal in its own line mode:
 // the keys as the key reader decodes them. A line feed, a carriage return, or both together
-// are one Enter; the end of the stream is the end of input. Before it waits for bytes that have
-// not come yet, it has the screen, when given, show the question as far as the cursor.
+// are one Enter; the end of the stream is the end of input. On a terminal that echoes the keys
+// itself, a key that came as an escape sequence is one with no role: the terminal shows its
+// bytes in the line, and could not show the program moving the cursor or erasing for it. Before
+// it waits for bytes that have not come yet, it has the screen, when given, show the question
+// as far as the cursor.
 class PlainKeyboard final : public Keyboard {
   public:
     explicit PlainKeyboard(int descriptor, PlainScreen* screen = nullptr);

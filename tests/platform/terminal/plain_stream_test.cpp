@@ -290,6 +290,31 @@ TEST(PlainKeyboard, KeysAreReadByTheTableAndEachLineEndIsOneEnter) {
     }
 }
 
+// A dumb terminal shows the bytes of an arrow or editing key in the line, and cannot show the
+// program moving the cursor or erasing: each such key is one with no role there, while Escape
+// alone keeps its own.
+TEST(PlainKeyboard, OnATerminalThatEchoesEverySequenceIsAKeyWithNoRole) {
+    Pipe in;
+    Pipe out;
+    PlainScreen screen(out.writeEnd(), TypedKeysEcho::ByTerminal);
+    PlainKeyboard keyboard(in.readEnd(), &screen);
+    std::string typed;
+    for (const KeyName name : {KeyName::Left, KeyName::Delete, KeyName::CtrlEnd, KeyName::End,
+                               KeyName::Home, KeyName::F1}) {
+        typed += keyBytes(name);
+    }
+    in.type(typed +
+            "\x1b"
+            "A\n");
+    in.closeWriteEnd();
+    for (int key = 0; key < 6; ++key) {
+        EXPECT_EQ(keyboard.nextKey(), Key::named(KeyName::Unknown)) << key;
+    }
+    EXPECT_EQ(keyboard.nextKey(), Key::named(KeyName::Escape));
+    EXPECT_EQ(keyboard.nextKey(), Key::typed('A'));
+    EXPECT_EQ(keyboard.nextKey(), Key::named(KeyName::Enter));
+}
+
 // A writer that sends a line's carriage return and its line feed apart still ends one line.
 TEST(PlainKeyboard, ACarriageReturnAndALineFeedThatComeApartAreOneEnter) {
     Pipe in;
