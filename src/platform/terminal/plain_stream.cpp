@@ -48,16 +48,20 @@ void PlainScreen::continueLineAs(std::string& written, std::string_view wanted) 
 // From the first written row that the screen no longer holds as it was written, the rows are
 // written again as the cursor leaves them; the stream's unfinished line is ended as it stands.
 void PlainScreen::rewriteChangedRows() {
-    for (int line = 1; line < nextRowToEmit_; ++line) {
+    if (!firstChangedRow_) {
+        return;
+    }
+    for (int line = *firstChangedRow_; line < nextRowToEmit_; ++line) {
         if (grid_.trimmedRow(line) != rowWritten(line)) {
             if (partial_) {
                 pending_ += '\n';
                 partial_.reset();
             }
             nextRowToEmit_ = line;
-            return;
+            break;
         }
     }
+    firstChangedRow_.reset();
 }
 
 void PlainScreen::emitRow(int line) {
@@ -88,11 +92,15 @@ void PlainScreen::clear() {
     emitRowsBefore(cursorRowShown ? cursorLine_ + 1 : cursorLine_);
     grid_.clear();
     nextRowToEmit_ = 1;
+    firstChangedRow_.reset();
     partial_.reset();
     echoed_.reset();
 }
 
 void PlainScreen::put(int line, int column, char character) {
+    if (line < nextRowToEmit_ && grid_.at(line, column) != character) {
+        firstChangedRow_ = std::min(firstChangedRow_.value_or(line), line);
+    }
     grid_.put(line, column, character);
 }
 
@@ -105,6 +113,9 @@ void PlainScreen::scrollUp() {
     grid_.scrollUp();
     std::shift_left(rowsWritten_.begin(), rowsWritten_.begin() + kScrollingLines, 1);
     nextRowToEmit_ = std::max(1, nextRowToEmit_ - 1);
+    if (firstChangedRow_ && --*firstChangedRow_ == 0) {
+        firstChangedRow_.reset();
+    }
     if (partial_ && --partial_->line == 0) {
         partial_.reset();
     }

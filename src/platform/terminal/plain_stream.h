@@ -81,6 +81,8 @@ class PlainScreen final : public Screen {
     // them.
     int nextRowToEmit_ = 1;
     std::array<std::string, kLines> rowsWritten_;
+    // The first of those rows drawn on since it was written, which may now differ from it.
+    std::optional<int> firstChangedRow_;
     std::optional<PartialRow> partial_;
     std::optional<EchoedLine> echoed_;
     std::string pending_;
