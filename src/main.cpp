@@ -8,6 +8,7 @@
 #include "io/printer.h"
 #include "platform/printers/device_printer_files.h"
 #include "platform/printers/printer_setting.h"
+#include "platform/system/answering_sleeper.h"
 #include "platform/system/break_signal.h"
 #include "platform/system/descriptor_io.h"
 #include "platform/system/stream_signals.h"
@@ -22,18 +23,27 @@ namespace {
 using namespace testamero;
 
 // The session outlives the run, so the terminal is restored after the Console's last line end.
-int runOnTerminal(Sleeper& sleeper, Printer& printer, PrinterFiles& files) {
+int runOnTerminal(Printer& printer, PrinterFiles& files) {
     const auto terminal = TerminalSession::open(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
     if (!terminal) {
         return kExitFailure;
     }
+    AnsweringSleeper sleeper(terminal->redrawCall());
     Console console(terminal->screen(), terminal->keyboard(), sleeper);
     return runProgram(console, printer, files);
 }
 
-int runOnPlainStreams(Sleeper& sleeper, Printer& printer, PrinterFiles& files, TypedKeysEcho echo) {
-    PlainScreen screen(STDOUT_FILENO, echo);
+int runOnDumbTerminal(Printer& printer, PrinterFiles& files) {
+    LineModeSession terminal(STDIN_FILENO, STDOUT_FILENO);
+    SystemSleeper sleeper;
+    Console console(terminal.screen(), terminal.keyboard(), sleeper);
+    return runProgram(console, printer, files);
+}
+
+int runOnPlainStreams(Printer& printer, PrinterFiles& files) {
+    PlainScreen screen(STDOUT_FILENO);
     PlainKeyboard keyboard(STDIN_FILENO, &screen);
+    SystemSleeper sleeper;
     Console console(screen, keyboard, sleeper);
     return runProgram(console, printer, files);
 }
@@ -58,13 +68,12 @@ int main(int argc, char* argv[]) {
     const auto printerPort = openChosenPrinter(std::getenv(kPrinterSetting), STDERR_FILENO);
     Printer printer(*printerPort);
     DevicePrinterFiles files;
-    SystemSleeper sleeper;
     if (bothAreTerminals(STDIN_FILENO, STDOUT_FILENO)) {
         // A terminal that takes no escape sequences gets plain rows, and echoes the keys itself.
         if (isDumbTerminal(std::getenv("TERM"))) {
-            return runOnPlainStreams(sleeper, printer, files, TypedKeysEcho::ByTerminal);
+            return runOnDumbTerminal(printer, files);
         }
-        return runOnTerminal(sleeper, printer, files);
+        return runOnTerminal(printer, files);
     }
-    return runOnPlainStreams(sleeper, printer, files, TypedKeysEcho::ByScreen);
+    return runOnPlainStreams(printer, files);
 }

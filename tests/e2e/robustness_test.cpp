@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "e2e/tmux_run.h"
+#include "support/terminal_emulator.h"
 
 namespace testamero {
 namespace {
@@ -144,16 +146,19 @@ class DrivenRun {
     DrivenRun(const DrivenRun&) = delete;
     DrivenRun& operator=(const DrivenRun&) = delete;
 
-    // Reads until what the program wrote ends with the text, or the deadline passes.
-    bool waitForEnding(const std::string& ending) {
+    // Reads until what the program wrote meets the condition, or the deadline passes.
+    bool waitFor(const std::function<bool(const std::string&)>& condition) {
         const auto deadline = std::chrono::steady_clock::now() + TmuxRun::kDeadline;
-        while (!written_.ends_with(ending)) {
+        while (!condition(written_)) {
             if (std::chrono::steady_clock::now() > deadline) {
                 return false;
             }
             readMore(20);
         }
         return true;
+    }
+    bool waitForEnding(const std::string& ending) {
+        return waitFor([&](const std::string& written) { return written.ends_with(ending); });
     }
     void type(const std::string& bytes) const {
         ASSERT_EQ(::write(toProgram_, bytes.data(), bytes.size()),
@@ -224,18 +229,47 @@ TEST(RobustStreams, EachQuestionIsOnThePipeBeforeItsAnswerIsWaitedFor) {
 // A terminal whose type is dumb shows plain rows, with no escape byte, and the keys are read in
 // its own line mode: it echoes them and erases with Backspace, and the program sends them no
 // second time.
+// A pseudo-terminal: the test's end, and the program's until the program has it.
+class PseudoTerminal {
+  public:
+    PseudoTerminal() {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        EXPECT_GE(master_, 0);
+        EXPECT_EQ(::grantpt(master_), 0);
+        EXPECT_EQ(::unlockpt(master_), 0);
+        side_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
+        EXPECT_GE(side_, 0);
+    }
+    ~PseudoTerminal() {
+        closeSide();
+        ::close(master_);
+    }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    int master() const { return master_; }
+    int side() const { return side_; }
+    // Once the program has started with it.
+    void closeSide() {
+        if (side_ >= 0) {
+            ::close(side_);
+            side_ = -1;
+        }
+    }
+
+  private:
+    int master_ = -1;
+    int side_ = -1;
+};
+
 TEST(RobustStreams, DumbTerminalGetsPlainRowsAndItsOwnLineMode) {
     testing::TemporaryDirectory directory;
-    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(terminal, 0);
-    ASSERT_EQ(::grantpt(terminal), 0);
-    ASSERT_EQ(::unlockpt(terminal), 0);
-    const int side = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
-    ASSERT_GE(side, 0);
+    PseudoTerminal pty;
+    const int terminal = pty.master();
     {
-        DrivenRun run(side, side, terminal, terminal,
+        DrivenRun run(pty.side(), pty.side(), terminal, terminal,
                       {{"TERM", "dumb"}, {"TESTAMERO_PRINTER", directory.file("will.txt")}});
-        ::close(side);
+        pty.closeSide();
         ASSERT_TRUE(run.waitForEnding("HIT 'ENTER' WHEN READY TO PROCEED.\r\n? ")) << run.written();
         run.type("\r");
         ASSERT_TRUE(run.waitForEnding("IS CAPABLE.\r\n? ")) << run.written();
@@ -261,7 +295,124 @@ TEST(RobustStreams, DumbTerminalGetsPlainRowsAndItsOwnLineMode) {
         EXPECT_NE(written.find("? 8O\b \b0\r\n"), std::string::npos) << written;
         EXPECT_TRUE(written.ends_with("AND COMPLETE ADDRESS ? \r\n*End of input*\r\n")) << written;
     }
-    ::close(terminal);
+}
+
+std::size_t countOf(std::string_view text, std::string_view part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// A dumb terminal sounds its bell wherever the program warns, and an escape sequence in the line
+// is one key with no role: the width typed before an arrow key is the width.
+TEST(RobustStreams, DumbTerminalWarnsWithItsBellAndAnArrowKeyAddsNothing) {
+    testing::TemporaryDirectory directory;
+    PseudoTerminal pty;
+    DrivenRun run(pty.side(), pty.side(), pty.master(), pty.master(),
+                  {{"TERM", "dumb"}, {"TESTAMERO_PRINTER", directory.file("will.txt")}});
+    pty.closeSide();
+    ASSERT_TRUE(run.waitForEnding("HIT 'ENTER' WHEN READY TO PROCEED.\r\n? ")) << run.written();
+    run.type("\r");
+    ASSERT_TRUE(run.waitForEnding("IS CAPABLE.\r\n? ")) << run.written();
+    run.type("40" + std::string(keyBytes(KeyName::Up)) + "\r");
+    // The terminal echoes the sequence in its own way; the bell follows the line.
+    ASSERT_TRUE(run.waitForEnding("? 40^[[A\r\n\a\r\n\r\nYOUR FULL LEGAL NAME ? "))
+        << run.written();
+    EXPECT_EQ(run.written().find("?Redo from start"), std::string::npos) << run.written();
+    // 300 typed where 255 are kept: one bell for each of the 45 the answer cannot take.
+    run.type(std::string(300, 'A') + "\r");
+    ASSERT_TRUE(run.waitForEnding(std::string(300, 'A') + "\r\n" + std::string(45, '\a') +
+                                  "\r\n\r\nAND COMPLETE ADDRESS ? "))
+        << run.written();
+    EXPECT_EQ(countOf(run.written(), "\a"), 1U + 45U) << run.written();
+    EXPECT_EQ(run.written().find('\x1b'), std::string::npos) << run.written();
+    run.type("\x04");
+    EXPECT_EQ(run.exitStatus(), 1);
+}
+
+// An earlier program in a pipeline can leave the stream not blocking: a reader that pauses still
+// gets every row, and the stream keeps its flags.
+TEST(RobustStreams, NonBlockingPipeWhoseReaderPausesGetsEveryRow) {
+    testing::TemporaryDirectory directory;
+    int toProgram[2];
+    int fromProgram[2];
+    ASSERT_EQ(::pipe(toProgram), 0);
+    ASSERT_EQ(::pipe(fromProgram), 0);
+    ASSERT_GT(::fcntl(fromProgram[1], F_SETPIPE_SZ, 4096), 0);
+    const int flags = ::fcntl(fromProgram[1], F_GETFL) | O_NONBLOCK;
+    ASSERT_EQ(::fcntl(fromProgram[1], F_SETFL, flags), 0);
+    constexpr std::size_t kRefused = 600;
+    {
+        DrivenRun run(toProgram[0], fromProgram[1], toProgram[1], fromProgram[0],
+                      {{"TESTAMERO_PRINTER", directory.file("will.txt")}});
+        ::close(toProgram[0]);
+        std::string answers = "\n";
+        for (std::size_t n = 0; n < kRefused; ++n) {
+            answers += "X\n";
+        }
+        run.type(answers + "80\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+        ASSERT_TRUE(run.waitForEnding("\n\nYOUR FULL LEGAL NAME ? ")) << run.written();
+        EXPECT_EQ(countOf(run.written(), "\n? X\n?Redo from start\n"), kRefused);
+        ::close(toProgram[1]);
+        EXPECT_EQ(run.exitStatus(), 1);
+        EXPECT_TRUE(run.written().ends_with("YOUR FULL LEGAL NAME ? \n*End of input*\n"));
+        // The program's end shares the stream's flags with the test's.
+        EXPECT_EQ(::fcntl(fromProgram[1], F_GETFL), flags);
+    }
+    ::close(fromProgram[1]);
+    ::close(fromProgram[0]);
+}
+
+// Has the program draw its whole screen again many times while the test reads nothing, so that
+// the terminal is full and a write of the program meets EAGAIN.
+void fillTheTerminal(pid_t program) {
+    for (int change = 0; change < 400; ++change) {
+        ASSERT_EQ(::kill(program, SIGWINCH), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// A terminal whose descriptor does not block and that reads nothing for a while: every later row
+// comes, and so do the sequences that give the terminal back, also from a signal's handler.
+TEST(RobustStreams, NonBlockingTerminalThatStopsReadingGetsEveryLaterRow) {
+    testing::TemporaryDirectory directory;
+    PseudoTerminal pty;
+    const winsize size{25, 80, 0, 0};
+    ASSERT_EQ(::ioctl(pty.master(), TIOCSWINSZ, &size), 0);
+    const int flags = ::fcntl(pty.side(), F_GETFL) | O_NONBLOCK;
+    ASSERT_EQ(::fcntl(pty.side(), F_SETFL, flags), 0);
+    DrivenRun run(pty.side(), pty.side(), pty.master(), pty.master(),
+                  {{"TERM", "xterm"}, {"TESTAMERO_PRINTER", directory.file("will.txt")}});
+    pty.closeSide();
+    testing::TerminalEmulator window(25, 80);
+    std::size_t fed = 0;
+    const auto showsTheNameQuestion = [&](const std::string& written) {
+        window.feed(std::string_view(written).substr(fed));
+        fed = written.size();
+        return window.row(3) == "YOUR FULL LEGAL NAME ?";
+    };
+    ASSERT_TRUE(run.waitFor([](const std::string& written) {
+        return written.find("HIT 'ENTER' WHEN READY TO PROCEED.") != std::string::npos;
+    })) << run.written();
+    fillTheTerminal(run.child());
+    run.type("\r80\r");
+    ASSERT_TRUE(run.waitFor(showsTheNameQuestion)) << run.written().size();
+
+    fillTheTerminal(run.child());
+    ASSERT_EQ(::kill(run.child(), SIGTERM), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // What leaving the terminal writes last: autowrap on, then the cursor shown.
+    ASSERT_TRUE(run.waitForEnding("\x1b[?7h\x1b[?25h")) << run.written().size();
+    run.exitStatus();
+    window.feed(std::string_view(run.written()).substr(fed));
+    EXPECT_EQ(window.row(3), "YOUR FULL LEGAL NAME ?");
+    EXPECT_TRUE(window.autowrap);
+    EXPECT_TRUE(window.cursorVisible);
+    EXPECT_EQ(window.scrollTop(), 1);
+    EXPECT_EQ(window.scrollBottom(), 25);
 }
 
 struct SignalCase {

@@ -375,6 +375,145 @@ TEST(TerminalRun, ResetAndResizedWindowIsDrawnAgain) {
         << run.describe();
 }
 
+// The title screen, erased behind the program's back while its pause holds it, is drawn again
+// at once when the program goes on after a stop or the window changes size: the title comes back
+// before the pause ends and the introduction follows.
+TEST(PauseRedraw, AfterAStopLongerThanThePauseTheTitleComesBackAndHolds) {
+    TmuxRun run;
+    ASSERT_TRUE(run.waitForScreen(kTitleScreen)) << run.describe();
+    const pid_t program = run.programId();
+    ASSERT_EQ(::kill(program, SIGTSTP), 0);
+    ASSERT_TRUE(waitForState(program, 'T')) << run.describe();
+    // What the shell writes while the program is stopped.
+    run.tmuxCommand("send-keys -t run -R");
+    ASSERT_TRUE(run.waitForScreen(screenOf({}))) << run.describe();
+    // Time stopped does not count: the title is still to be held once the program goes on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ASSERT_EQ(::kill(program, SIGCONT), 0);
+    ASSERT_TRUE(run.waitForScreen(kTitleScreen)) << run.describe();
+    ASSERT_TRUE(run.waitForScreen(kIntroductionScreen)) << run.describe();
+}
+
+TEST(PauseRedraw, AfterAChangeOfSizeTheTitleComesBackAtOnce) {
+    TmuxRun run;
+    ASSERT_TRUE(run.waitForScreen(kTitleScreen)) << run.describe();
+    run.tmuxCommand("send-keys -t run -R");
+    ASSERT_TRUE(run.waitForScreen(screenOf({}))) << run.describe();
+    run.tmuxCommand("resize-window -t run -x 90 -y 25");
+    ASSERT_TRUE(run.waitForScreen(kTitleScreen)) << run.describe();
+    ASSERT_TRUE(run.waitForScreen(kIntroductionScreen)) << run.describe();
+}
+
+// A dumb terminal shows the program's rows as they come, with the keys echoed by the terminal
+// itself, so the pane's last row that holds anything is the question being asked.
+bool askedLast(const Rows& rows, std::string_view question) {
+    const auto last = std::find_if(rows.rbegin(), rows.rend(),
+                                   [](const std::string& row) { return !row.empty(); });
+    return last != rows.rend() && *last == question;
+}
+
+bool anyRowIs(const Rows& rows, std::string_view text) {
+    return std::ranges::find(rows, text) != rows.end();
+}
+
+// Answers the introduction and the width question on a dumb terminal and waits for the name
+// question; the width is typed with an arrow key after it, which must change nothing.
+void goToTheNameQuestionOnADumbTerminal(const TmuxRun& run) {
+    ASSERT_TRUE(run.waitFor([](const Rows& rows) { return askedLast(rows, "?"); }))
+        << run.describe();
+    run.type("\r");
+    ASSERT_TRUE(run.waitFor([](const Rows& rows) {
+        return anyRowIs(rows, "IS CAPABLE.") && askedLast(rows, "?");
+    })) << run.describe();
+    run.type("40");
+    run.press(KeyName::Up);
+    run.type("\r");
+    ASSERT_TRUE(run.waitFor([](const Rows& rows) {
+        return askedLast(rows, "YOUR FULL LEGAL NAME ?") && anyRowIs(rows, "? 40^[[A");
+    })) << run.describe();
+    EXPECT_FALSE(anyRowIs(run.screen(), "?Redo from start")) << run.describe();
+}
+
+TmuxRun dumbTerminalRun() {
+    return TmuxRun(80, 25, "", testing::Launch::AsForegroundJob, "dumb");
+}
+
+// Ctrl-\\ and Ctrl-Z neither quit nor stop the program on a dumb terminal, as in raw mode; the
+// terminal shows them in the line and the answer goes on.
+TEST(DumbTerminalRun, QuitAndSuspendKeysAreKeysWithNoRole) {
+    TmuxRun run = dumbTerminalRun();
+    goToTheNameQuestionOnADumbTerminal(run);
+    EXPECT_NE(run.settingsNow(), run.settingsBefore());
+    run.type("JO\x1c\x1aHN\r");
+    ASSERT_TRUE(run.waitFor([](const Rows& rows) {
+        return askedLast(rows, "AND COMPLETE ADDRESS ?") &&
+               anyRowIs(rows, "YOUR FULL LEGAL NAME ? JO^\\^ZHN");
+    })) << run.describe();
+    EXPECT_NE(processState(run.programId()), 'T');
+    run.press(KeyName::Break);
+    ASSERT_EQ(run.waitForExit(), 130) << run.describe();
+    EXPECT_EQ(run.settingsAfter(), run.settingsBefore());
+}
+
+struct DumbEnding {
+    const char* name;
+    // Brings the run at the name question to its end.
+    void (*end)(const TmuxRun&);
+    int exitStatus;
+};
+
+class DumbTerminalEnding : public ::testing::TestWithParam<DumbEnding> {};
+
+// However the run ends, the terminal has its settings back, its signal keys included.
+TEST_P(DumbTerminalEnding, GivesTheTerminalItsSettingsBack) {
+    TmuxRun run = dumbTerminalRun();
+    goToTheNameQuestionOnADumbTerminal(run);
+    GetParam().end(run);
+    ASSERT_EQ(run.waitForExit(), GetParam().exitStatus) << run.describe();
+    EXPECT_FALSE(run.settingsBefore().empty());
+    EXPECT_EQ(run.settingsAfter(), run.settingsBefore());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, DumbTerminalEnding,
+    ::testing::Values(
+        DumbEnding{"Normal",
+                   [](const TmuxRun& run) {
+                       run.type(
+                           "JOHN Q. PUBLIC\r1 MAIN ST, SPRINGFIELD\rM\r"
+                           "MY WIFE, MARY\rNONE\rNO\r0\rNONE\rNONE\rMY WIFE, MARY\r\rNONE\r"
+                           "\rN\r");
+                   },
+                   0},
+        DumbEnding{"Break", [](const TmuxRun& run) { run.press(KeyName::Break); }, 130},
+        DumbEnding{"EndOfInput", [](const TmuxRun& run) { run.type("\x04"); }, 1},
+        DumbEnding{"Terminate",
+                   [](const TmuxRun& run) { ASSERT_EQ(::kill(run.programId(), SIGTERM), 0); },
+                   128 + SIGTERM}),
+    [](const auto& ending) { return std::string(ending.param.name); });
+
+// A stop signal from outside gives the terminal its own settings while the program is stopped,
+// and the program takes its own again when continued.
+TEST(DumbTerminalRun, StopSignalGivesTheSettingsBackUntilContinued) {
+    TmuxRun run = dumbTerminalRun();
+    goToTheNameQuestionOnADumbTerminal(run);
+    const std::string lineMode = run.settingsNow();
+    const pid_t program = run.programId();
+    ASSERT_EQ(::kill(program, SIGTSTP), 0);
+    ASSERT_TRUE(waitForState(program, 'T')) << run.describe();
+    EXPECT_EQ(run.settingsNow(), run.settingsBefore());
+    ASSERT_EQ(::kill(program, SIGCONT), 0);
+    ASSERT_TRUE(run.waitFor([&](const Rows&) { return run.settingsNow() == lineMode; }))
+        << run.describe();
+    run.type("JOHN\r");
+    ASSERT_TRUE(run.waitFor([](const Rows& rows) {
+        return askedLast(rows, "AND COMPLETE ADDRESS ?");
+    })) << run.describe();
+    run.type("\x04");
+    ASSERT_EQ(run.waitForExit(), 1) << run.describe();
+    EXPECT_EQ(run.settingsAfter(), run.settingsBefore());
+}
+
 TEST(TerminalRun, WindowOfSixtyColumnsGetsTheFortyColumnScreen) {
     TmuxRun run(60, 25);
     const std::string first = kIntroductionScreen[2];

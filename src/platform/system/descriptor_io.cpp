@@ -1,6 +1,7 @@
 #include "platform/system/descriptor_io.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,16 +31,33 @@ bool openStandardDescriptors() {
     return true;
 }
 
+namespace {
+
+// Until the descriptor takes more bytes, or can say why it will not: POLLERR and POLLHUP end
+// the wait too, and the write that follows gives the reason.
+bool waitUntilWritable(int descriptor) {
+    pollfd wait{descriptor, POLLOUT, 0};
+    int ready;
+    do {
+        ready = ::poll(&wait, 1, -1);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
+}  // namespace
+
 bool writeAll(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
+        if (written >= 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!waitUntilWritable(descriptor)) {
+                return false;
             }
+        } else if (errno != EINTR) {
             return false;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
 }

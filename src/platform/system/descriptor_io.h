@@ -12,8 +12,11 @@ namespace testamero {
 // them cannot be opened.
 bool openStandardDescriptors();
 
-// Writes every byte, going on after interruptions and short writes. False when the descriptor
-// refuses (a closed reader, a full disk); errno then tells why.
+// Writes every byte, going on after interruptions and short writes. A descriptor that does not
+// block (as an earlier program may leave a shared pipe or terminal) is waited for until it takes
+// more, as a blocking one would be; its flags are left as they are. False when the descriptor
+// refuses (a closed reader, a full disk); errno then tells why. Async-signal-safe, so a handler
+// may write with it.
 bool writeAll(int descriptor, std::string_view bytes);
 
 // Reads what is there, at most capacity bytes, once a wait has found input. Gives the count, 0 at

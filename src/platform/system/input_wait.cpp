@@ -23,17 +23,17 @@ int pollTimeoutUntil(WaitClock::time_point deadline) {
         left.count(), 0, std::numeric_limits<int>::max()));
 }
 
-}  // namespace
-
-InputWait waitForInputOrBreak(int input, WaitClock::time_point deadline, const WakeUpCall& wakeUp) {
+// The wait behind both; an input of -1 is none.
+InputWait waitFor(int input, bool breakCounts, WaitClock::time_point deadline,
+                  const WakeUpCall& wakeUp) {
     for (;;) {
-        if (breakSignalled()) {
+        if (breakCounts && breakSignalled()) {
             return InputWait::Break;
         }
-        // Descriptors of -1 (a signal whose pipe could not be opened) are passed over by poll;
-        // the signal itself still interrupts the wait.
+        // Descriptors of -1 are passed over by poll; a break whose pipe could not be opened
+        // still interrupts the wait.
         pollfd waits[3] = {{input, POLLIN, 0},
-                           {breakWakeDescriptor(), POLLIN, 0},
+                           {breakCounts ? breakWakeDescriptor() : -1, POLLIN, 0},
                            {wakeUp.answer ? wakeUp.descriptor : -1, POLLIN, 0}};
         const int ready = ::poll(waits, 3, pollTimeoutUntil(deadline));
         if (ready < 0) {
@@ -42,7 +42,7 @@ InputWait waitForInputOrBreak(int input, WaitClock::time_point deadline, const W
             }
             return InputWait::Failed;
         }
-        if (breakSignalled()) {
+        if (breakCounts && breakSignalled()) {
             return InputWait::Break;
         }
         if (waits[2].revents != 0) {
@@ -55,6 +55,16 @@ InputWait waitForInputOrBreak(int input, WaitClock::time_point deadline, const W
             return InputWait::TimeUp;
         }
     }
+}
+
+}  // namespace
+
+InputWait waitForInputOrBreak(int input, WaitClock::time_point deadline, const WakeUpCall& wakeUp) {
+    return waitFor(input, true, deadline, wakeUp);
+}
+
+bool waitUntil(WaitClock::time_point deadline, const WakeUpCall& wakeUp) {
+    return waitFor(-1, false, deadline, wakeUp) == InputWait::TimeUp;
 }
 
 }  // namespace testamero

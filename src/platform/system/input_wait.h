@@ -34,4 +34,8 @@ enum class InputWait {
 InputWait waitForInputOrBreak(int input, WaitClock::time_point deadline = kNoDeadline,
                               const WakeUpCall& wakeUp = {});
 
+// Waits until the deadline, answering the wake-up call as often as it comes meanwhile; neither
+// input nor the break ends it. False when the system cannot wait, at once.
+bool waitUntil(WaitClock::time_point deadline, const WakeUpCall& wakeUp);
+
 }  // namespace testamero

@@ -1,13 +1,13 @@
 #include "platform/terminal/plain_stream.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "platform/system/break_signal.h"
 #include "platform/system/descriptor_io.h"
-#include "platform/system/input_wait.h"
-#include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_table.h"
+#include "platform/terminal/vt100.h"
 
 namespace testamero {
 
@@ -24,10 +24,14 @@ int PlainScreen::columns() const {
     return kPlainColumns;
 }
 
+std::string& PlainScreen::rowWritten(int line) {
+    return rowsWritten_[static_cast<std::size_t>(line - 1)];
+}
+
 // Writes what makes the stream's last line read as wanted, given what was written of it
 // already: the rest when wanted goes on from it, nothing when only blanks were dropped since.
 // A line changed in the part already written (an answer edited after a wait) is written again
-// whole, on a line of its own: a stream cannot take back what it has sent.
+// whole, on a line of its own.
 void PlainScreen::continueLineAs(std::string& written, std::string_view wanted) {
     if (wanted.starts_with(written)) {
         pending_ += wanted.substr(written.size());
@@ -41,6 +45,25 @@ void PlainScreen::continueLineAs(std::string& written, std::string_view wanted) 
     written = wanted;
 }
 
+// From the first written row that the screen no longer holds as it was written, the rows are
+// written again as the cursor leaves them; the stream's unfinished line is ended as it stands.
+void PlainScreen::rewriteChangedRows() {
+    if (!firstChangedRow_) {
+        return;
+    }
+    for (int line = *firstChangedRow_; line < nextRowToEmit_; ++line) {
+        if (grid_.trimmedRow(line) != rowWritten(line)) {
+            if (partial_) {
+                pending_ += '\n';
+                partial_.reset();
+            }
+            nextRowToEmit_ = line;
+            break;
+        }
+    }
+    firstChangedRow_.reset();
+}
+
 void PlainScreen::emitRow(int line) {
     std::string written;
     if (partial_ && partial_->line == line) {
@@ -49,9 +72,11 @@ void PlainScreen::emitRow(int line) {
     }
     continueLineAs(written, grid_.trimmedRow(line));
     pending_ += '\n';
+    rowWritten(line) = std::move(written);
 }
 
 void PlainScreen::emitRowsBefore(int line) {
+    rewriteChangedRows();
     // The rows of a line that the terminal is echoing wait until the line has ended.
     if (echoed_) {
         line = std::min(line, echoed_->fromLine);
@@ -67,11 +92,15 @@ void PlainScreen::clear() {
     emitRowsBefore(cursorRowShown ? cursorLine_ + 1 : cursorLine_);
     grid_.clear();
     nextRowToEmit_ = 1;
+    firstChangedRow_.reset();
     partial_.reset();
     echoed_.reset();
 }
 
 void PlainScreen::put(int line, int column, char character) {
+    if (line < nextRowToEmit_ && grid_.at(line, column) != character) {
+        firstChangedRow_ = std::min(firstChangedRow_.value_or(line), line);
+    }
     grid_.put(line, column, character);
 }
 
@@ -82,7 +111,11 @@ void PlainScreen::scrollUp() {
         emitRowsBefore(2);
     }
     grid_.scrollUp();
+    std::shift_left(rowsWritten_.begin(), rowsWritten_.begin() + kScrollingLines, 1);
     nextRowToEmit_ = std::max(1, nextRowToEmit_ - 1);
+    if (firstChangedRow_ && --*firstChangedRow_ == 0) {
+        firstChangedRow_.reset();
+    }
     if (partial_ && --partial_->line == 0) {
         partial_.reset();
     }
@@ -95,13 +128,16 @@ void PlainScreen::placeCursor(int line, int column) {
     cursorLine_ = line;
     cursorColumn_ = column;
     // The first move after a typed line has ended is the line end that follows it: the rows
-    // above the cursor are on the terminal, and so is the line end when it echoed one. A move
-    // within the row leaves that row as the terminal shows it, to be completed later.
+    // above the cursor are on the terminal as it echoed them, and so is the line end when it
+    // echoed one. A move within the row leaves that row as the terminal shows it, to be
+    // completed later.
     if (!echoed_ || !echoed_->endShown) {
         return;
     }
     if (line > echoed_->fromLine) {
-        nextRowToEmit_ = std::max(nextRowToEmit_, line);
+        for (; nextRowToEmit_ < line; ++nextRowToEmit_) {
+            rowWritten(nextRowToEmit_) = grid_.trimmedRow(nextRowToEmit_);
+        }
         partial_.reset();
         if (!*echoed_->endShown) {
             pending_ += '\n';
@@ -110,8 +146,11 @@ void PlainScreen::placeCursor(int line, int column) {
     echoed_.reset();
 }
 
-// A transcript has nowhere to sound the warning.
-void PlainScreen::warn() {}
+void PlainScreen::warn() {
+    if (echo_ == TypedKeysEcho::ByTerminal) {
+        pending_ += vt100::kBell;
+    }
+}
 
 void PlainScreen::write() {
     if (!pending_.empty()) {
@@ -127,6 +166,11 @@ void PlainScreen::flush() {
 
 void PlainScreen::showUpToCursor() {
     emitRowsBefore(cursorLine_);
+    // Back on a row that the stream has as the screen holds it: the question is in view.
+    if (cursorLine_ < nextRowToEmit_) {
+        write();
+        return;
+    }
     const std::string_view shown =
         grid_.row(cursorLine_).substr(0, static_cast<std::size_t>(cursorColumn_ - 1));
     if (echoed_) {
@@ -151,64 +195,32 @@ void PlainScreen::typedLineEnded(bool lineEndShown) {
 }
 
 PlainKeyboard::PlainKeyboard(int descriptor, PlainScreen* screen)
-    : descriptor_(descriptor), screen_(screen) {}
+    : screen_(screen),
+      reader_(
+          descriptor, {},
+          screen == nullptr ? std::function<void()>() : [screen] { screen->showUpToCursor(); }) {}
 
 bool PlainKeyboard::breakPending() {
     return breakSignalled();
 }
 
 Key PlainKeyboard::nextKey() {
-    const Key key = decodeNext();
+    Key key = reader_.next();
+    if (afterReturn_ && reader_.lastKeyBytes() == kReturnAndLineFeed.substr(1)) {
+        key = reader_.next();
+    }
+    afterReturn_ = reader_.lastKeyBytes() == kReturnAndLineFeed.substr(0, 1);
+    const std::string_view bytes = reader_.lastKeyBytes();
+    const bool escapeSequence = bytes.size() > 1 && bytes.starts_with(keyBytes(KeyName::Escape));
+    if (escapeSequence && screen_ != nullptr && screen_->echo() == TypedKeysEcho::ByTerminal) {
+        key = Key::named(KeyName::Unknown);
+    }
     const bool endsTheLine =
         key.name == KeyName::Enter || key.name == KeyName::EndOfInput || key.name == KeyName::Break;
     if (screen_ != nullptr && endsTheLine) {
         screen_->typedLineEnded(key.name == KeyName::Enter);
     }
     return key;
-}
-
-Key PlainKeyboard::decodeNext() {
-    for (;;) {
-        if (breakSignalled()) {
-            return Key::named(KeyName::Break);
-        }
-        if (begin_ == end_) {
-            if (ended_) {
-                return Key::named(KeyName::EndOfInput);
-            }
-            if (screen_ != nullptr &&
-                waitForInputOrBreak(descriptor_, WaitClock::now()) != InputWait::Input) {
-                screen_->showUpToCursor();
-            }
-            switch (waitForInputOrBreak(descriptor_)) {
-                case InputWait::Input:
-                    break;
-                case InputWait::Break:
-                    continue;
-                // With no deadline, only a wait the system cannot make ends here.
-                case InputWait::TimeUp:
-                case InputWait::Failed:
-                    ended_ = true;
-                    continue;
-            }
-            const std::optional<std::size_t> got = readSome(descriptor_, buffer_, sizeof buffer_);
-            if (!got) {
-                continue;
-            }
-            ended_ = *got == 0;
-            begin_ = 0;
-            end_ = *got;
-            continue;
-        }
-        const std::string_view byte(buffer_ + begin_++, 1);
-        const bool lineFeedEndsEnter =
-            std::exchange(afterReturn_, false) && byte == kReturnAndLineFeed.substr(1);
-        if (lineFeedEndsEnter) {
-            continue;
-        }
-        afterReturn_ = byte == kReturnAndLineFeed.substr(0, 1);
-        return decodeKey(byte, false)->key;
-    }
 }
 
 }  // namespace testamero

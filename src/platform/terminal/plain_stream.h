@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstddef>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +8,7 @@
 #include "io/keyboard.h"
 #include "io/screen.h"
 #include "io/screen_grid.h"
+#include "platform/terminal/key_reader.h"
 
 namespace testamero {
 
@@ -24,16 +25,22 @@ enum class TypedKeysEcho {
 // cursor has left it or the screen is cleared or scrolled past it. No escape sequences, so
 // `testamero < answers.txt > screen.txt` gives a transcript. When the keyboard is about to wait
 // for a key, the row the cursor is on is written as far as the cursor, so that whoever reads
-// the stream sees the question; the rest of that row follows once it is complete.
+// the stream sees the question; the rest of that row follows once it is complete. A stream
+// cannot take back what it has sent: a row written already that changes (an answer edited back
+// into an earlier row) is written again on a line of its own, with the rows after it, so that
+// the last copy of every row is the row as the screen holds it.
 class PlainScreen final : public Screen {
   public:
     explicit PlainScreen(int descriptor, TypedKeysEcho echo = TypedKeysEcho::ByScreen);
+
+    TypedKeysEcho echo() const { return echo_; }
 
     int columns() const override;
     void clear() override;
     void put(int line, int column, char character) override;
     void scrollUp() override;
     void placeCursor(int line, int column) override;
+    // The terminal's bell when it echoes the keys; a transcript has nowhere to sound it.
     void warn() override;
     void flush() override;
 
@@ -45,11 +52,6 @@ class PlainScreen final : public Screen {
     void typedLineEnded(bool lineEndShown);
 
   private:
-    void emitRowsBefore(int line);
-    void emitRow(int line);
-    void continueLineAs(std::string& written, std::string_view wanted);
-    void write();
-
     // The row written as far as the cursor before a wait, with no line end after it yet.
     struct PartialRow {
         int line;
@@ -63,22 +65,36 @@ class PlainScreen final : public Screen {
         std::optional<bool> endShown;
     };
 
+    void rewriteChangedRows();
+    void emitRowsBefore(int line);
+    void emitRow(int line);
+    void continueLineAs(std::string& written, std::string_view wanted);
+    std::string& rowWritten(int line);
+    void write();
+
     int descriptor_;
     TypedKeysEcho echo_;
     ScreenGrid grid_;
     int cursorLine_ = 1;
     int cursorColumn_ = 1;
-    // Rows above this one have been written out.
+    // Rows above this one are on the stream, each on a line of its own, as rowsWritten_ has
+    // them.
     int nextRowToEmit_ = 1;
+    std::array<std::string, kLines> rowsWritten_;
+    // The first of those rows drawn on since it was written, which may now differ from it.
+    std::optional<int> firstChangedRow_;
     std::optional<PartialRow> partial_;
     std::optional<EchoedLine> echoed_;
     std::string pending_;
 };
 
 // The keyboard when standard input is not a terminal, or is a terminal in its own line mode:
-// every byte is a key. A line feed, a carriage return, or both together are one Enter; the end
-// of the stream is the end of input. Before it waits for bytes that have not come yet, it has
-// the screen, when given, show the question as far as the cursor.
+// the keys as the key reader decodes them. A line feed, a carriage return, or both together
+// are one Enter; the end of the stream is the end of input. On a terminal that echoes the keys
+// itself, a key that came as an escape sequence is one with no role: the terminal shows its
+// bytes in the line, and could not show the program moving the cursor or erasing for it. Before
+// it waits for bytes that have not come yet, it has the screen, when given, show the question
+// as far as the cursor.
 class PlainKeyboard final : public Keyboard {
   public:
     explicit PlainKeyboard(int descriptor, PlainScreen* screen = nullptr);
@@ -87,16 +103,10 @@ class PlainKeyboard final : public Keyboard {
     bool breakPending() override;
 
   private:
-    Key decodeNext();
-
-    int descriptor_;
     PlainScreen* screen_;
-    char buffer_[4096];
-    std::size_t begin_ = 0;
-    std::size_t end_ = 0;
+    KeyReader reader_;
     // The last key was a carriage return, whose line feed may come after it.
     bool afterReturn_ = false;
-    bool ended_ = false;
 };
 
 }  // namespace testamero

@@ -1,5 +1,7 @@
 #include "platform/terminal/terminal_mode.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "platform/terminal/terminal_signals.h"
@@ -20,16 +22,31 @@ termios rawSettings(const termios& original) {
     return raw;
 }
 
-RawMode::RawMode(int input, int output) : input_(input) {
+termios lineModeSettings(const termios& original) {
+    termios line = original;
+    line.c_cc[VQUIT] = _POSIX_VDISABLE;
+    line.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+    line.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+#ifdef VSTATUS
+    line.c_cc[VSTATUS] = _POSIX_VDISABLE;
+#endif
+    return line;
+}
+
+TerminalMode::TerminalMode(int input, int output, TerminalUse use) : input_(input) {
     if (::tcgetattr(input, &original_) != 0) {
         return;
     }
-    const termios raw = rawSettings(original_);
-    // Armed first: a signal between the change and the arming would leave the terminal raw.
-    restoreTerminalOnSignals(input, original_, raw, output);
+    const bool fullScreen = use == TerminalUse::FullScreen;
+    const termios settings = fullScreen ? rawSettings(original_) : lineModeSettings(original_);
+    // Armed first: a signal between the change and the arming would leave the terminal changed.
+    // Plain rows have no screen modes to give back.
+    restoreTerminalOnSignals(input, original_, settings, fullScreen ? output : -1);
     int result;
     do {
-        result = ::tcsetattr(input, TCSANOW, &raw);
+        result = ::tcsetattr(input, TCSANOW, &settings);
     } while (result != 0 && errno == EINTR);
     active_ = result == 0;
     if (!active_) {
@@ -37,7 +54,7 @@ RawMode::RawMode(int input, int output) : input_(input) {
     }
 }
 
-RawMode::~RawMode() {
+TerminalMode::~TerminalMode() {
     if (!active_) {
         return;
     }

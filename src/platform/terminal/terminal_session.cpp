@@ -36,7 +36,7 @@ std::unique_ptr<TerminalSession> TerminalSession::open(int input, int output, in
         writeAll(errors, kWindowTooSmall);
         return nullptr;
     }
-    auto mode = std::make_unique<RawMode>(input, output);
+    auto mode = std::make_unique<TerminalMode>(input, output, TerminalUse::FullScreen);
     if (!mode->active()) {
         writeAll(errors, kNoRawMode);
         return nullptr;
@@ -46,13 +46,20 @@ std::unique_ptr<TerminalSession> TerminalSession::open(int input, int output, in
         new TerminalSession(std::move(mode), input, output, *columns, size));
 }
 
-TerminalSession::TerminalSession(std::unique_ptr<RawMode> mode, int input, int output, int columns,
-                                 TerminalSize size)
-    : mode_(std::move(mode)),
-      screen_(output, columns, size),
-      keyboard_(input, WakeUpCall{redrawWakeDescriptor(), [this] {
-                                      drainRedrawWake();
-                                      screen_.flush();
-                                  }}) {}
+TerminalSession::TerminalSession(std::unique_ptr<TerminalMode> mode, int input, int output,
+                                 int columns, TerminalSize size)
+    : mode_(std::move(mode)), screen_(output, columns, size), keyboard_(input, redrawCall()) {}
+
+WakeUpCall TerminalSession::redrawCall() {
+    return {redrawWakeDescriptor(), [this] {
+                drainRedrawWake();
+                screen_.flush();
+            }};
+}
+
+LineModeSession::LineModeSession(int input, int output)
+    : mode_(input, output, TerminalUse::PlainLines),
+      screen_(output, TypedKeysEcho::ByTerminal),
+      keyboard_(input, &screen_) {}
 
 }  // namespace testamero

@@ -4,6 +4,8 @@
 
 #include "io/keyboard.h"
 #include "io/screen.h"
+#include "platform/system/input_wait.h"
+#include "platform/terminal/plain_stream.h"
 #include "platform/terminal/terminal_keyboard.h"
 #include "platform/terminal/terminal_mode.h"
 #include "platform/terminal/terminal_screen.h"
@@ -23,7 +25,7 @@ bool isDumbTerminal(const char* terminalType);
 // back by the mode's guard at every ending, or by terminal_signals at a signal, whose handlers
 // take only async-signal-safe steps.
 //
-// The terminal's screen and keyboard for one run, with the terminal in raw mode. Ending the
+// The terminal's full screen and keyboard for one run, with the terminal in raw mode. Ending the
 // session (however the run ended) leaves the last screen on view with the cursor below it,
 // visible, and puts the terminal's settings back exactly as they were.
 class TerminalSession {
@@ -34,15 +36,35 @@ class TerminalSession {
 
     Screen& screen() { return screen_; }
     Keyboard& keyboard() { return keyboard_; }
+    // Answered when the window has changed size or the program goes on after a stop: draws the
+    // whole screen again. For every wait of the run, the keyboard's and the pauses'.
+    WakeUpCall redrawCall();
 
   private:
-    TerminalSession(std::unique_ptr<RawMode> mode, int input, int output, int columns,
+    TerminalSession(std::unique_ptr<TerminalMode> mode, int input, int output, int columns,
                     TerminalSize size);
 
     // Declared first, so it is put back last, after the screen has been left.
-    std::unique_ptr<RawMode> mode_;
+    std::unique_ptr<TerminalMode> mode_;
     TerminalScreen screen_;
     TerminalKeyboard keyboard_;
+};
+
+// A terminal that takes no escape sequences (TERM=dumb) for one run: plain rows, and keys read in
+// the terminal's own line mode, which echoes them, with its signal keys but the break turned off.
+// Its settings come back as they were at every ending; a terminal that refuses the change is
+// used as it is.
+class LineModeSession {
+  public:
+    LineModeSession(int input, int output);
+
+    Screen& screen() { return screen_; }
+    Keyboard& keyboard() { return keyboard_; }
+
+  private:
+    TerminalMode mode_;
+    PlainScreen screen_;
+    PlainKeyboard keyboard_;
 };
 
 }  // namespace testamero

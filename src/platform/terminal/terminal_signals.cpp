@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/system/descriptor_io.h"
 #include "platform/system/signal_handler.h"
 #include "platform/system/wake_pipe.h"
 #include "platform/terminal/vt100.h"
@@ -40,7 +41,7 @@ bool endsTheProgram(int signalNumber) {
     return true;
 }
 
-// The ending signals, then the stop and continue signals: raw mode turns Ctrl-Z into a key, but
+// The ending signals, then the stop and continue signals: the program turns Ctrl-Z into a key, but
 // a SIGTSTP sent from outside still stops the program.
 bool isGuarded(int signalNumber) {
     return endsTheProgram(signalNumber) || signalNumber == SIGTSTP || signalNumber == SIGCONT;
@@ -84,19 +85,7 @@ class SignalSafeBuffer {
             append(digits[--count]);
         }
     }
-    void writeTo(int descriptor) const {
-        std::size_t done = 0;
-        while (done < size_) {
-            const ssize_t written = ::write(descriptor, bytes_ + done, size_ - done);
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written <= 0) {
-                return;
-            }
-            done += static_cast<std::size_t>(written);
-        }
-    }
+    void writeTo(int descriptor) const { writeAll(descriptor, std::string_view(bytes_, size_)); }
 
   private:
     char bytes_[96];
@@ -110,8 +99,13 @@ void setTerminal(const termios& settings) {
 }
 
 // The screen stays as it is. The shell's prompt comes on the row below the cursor's row, one
-// row further down when the cursor stood after text, so that one empty row lies between.
+// row further down when the cursor stood after text, so that one empty row lies between. A
+// terminal in its own line mode was sent no sequence, and gets only its settings back.
 void leaveTerminal() {
+    if (outputDescriptor < 0) {
+        setTerminal(originalSettings);
+        return;
+    }
     SignalSafeBuffer out;
     out.append(vt100::kWholeScreenScrolls);
     const int line = cursorLine;
@@ -191,8 +185,8 @@ void onStop(int) {
     errno = savedErrno;
 }
 
-// Continued, however it was stopped: raw mode again, and the whole screen drawn again over
-// whatever the shell wrote meanwhile.
+// Continued, however it was stopped: the program's settings again, and the whole screen drawn again
+// over whatever the shell wrote meanwhile.
 void onContinue(int) {
     const int savedErrno = errno;
     takeTerminalAgain();
@@ -212,11 +206,12 @@ bool arm(int signalNumber) {
 
 }  // namespace
 
-void restoreTerminalOnSignals(int input, const termios& original, const termios& raw, int output) {
+void restoreTerminalOnSignals(int input, const termios& original, const termios& program,
+                              int output) {
     inputDescriptor = input;
     outputDescriptor = output;
     originalSettings = original;
-    programSettings = raw;
+    programSettings = program;
     restored = 0;
     for (int signalNumber = 1; signalNumber < kSignalLimit; ++signalNumber) {
         // The numbers the system keeps for itself (the C library's own real-time signals) or

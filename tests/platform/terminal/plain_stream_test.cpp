@@ -10,6 +10,7 @@
 
 #include "io/console.h"
 #include "io/failure.h"
+#include "platform/terminal/key_table.h"
 #include "support/memory_console.h"
 #include "support/test_pipe.h"
 
@@ -174,11 +175,91 @@ TEST(PlainScreen, ARowShownBeforeAWaitIsCompletedOrWrittenAgain) {
     }
 }
 
-TEST(PlainKeyboard, EveryByteIsAKeyAndEachLineEndIsOneEnter) {
+std::string times(std::size_t count, std::string_view text) {
+    std::string all;
+    for (std::size_t n = 0; n < count; ++n) {
+        all += text;
+    }
+    return all;
+}
+
+// An answer of two rows edited across waits: each wait shows the question as the screen holds
+// it, and a row already written that changed is written again on a line of its own, so that the
+// transcript's last copy of every row is the row on the screen, whole and in order.
+TEST(PlainScreen, AnAnswerEditedAcrossWaitsIsWrittenAgainAsTheScreenHoldsIt) {
+    const std::string prompt = "YOUR FULL LEGAL NAME ? ";
+    const std::string a = "A";
+    const std::string backspace(keyBytes(KeyName::Backspace));
+    const std::string left(keyBytes(KeyName::Left));
+    const std::string ctrlEnd(keyBytes(KeyName::CtrlEnd));
+    // 100 As fill the prompt's row with 57 and put 43 on the next, which is written as far as
+    // the cursor at the wait.
+    const std::string bothRows = times(57, a) + "\n" + times(43, a);
+    struct EditCase {
+        const char* what;
+        // What the stream shows at each wait, then what is typed.
+        std::vector<WaitStep> steps;
+        // What follows the last wait, once Enter and the end of the run have come.
+        std::string last;
+    };
+    const std::vector<EditCase> cases{
+        {"lengthened on the second row",
+         {{prompt, times(60, a)}, {times(57, a) + "\n" + times(3, a), times(10, a) + "\r"}},
+         times(10, a) + "\n\n"},
+        {"Backspace back into the first row",
+         {{prompt, times(100, a)},
+          {bothRows, times(50, backspace)},
+          {"\n" + prompt + times(50, a), "Z\r"}},
+         "Z\n\n"},
+        {"Escape", {{prompt, times(100, a)}, {bothRows, "\x1b"}, {"\n" + prompt, "B\r"}}, "B\n\n"},
+        {"Escape with the next keys typed ahead of the wait",
+         {{prompt, times(100, a)},
+          {bothRows,
+           "\x1b"
+           "B\r"}},
+         "\n" + prompt + "B\n\n"},
+        {"Ctrl-End in the first row",
+         {{prompt, times(100, a)},
+          {bothRows, times(60, left) + ctrlEnd},
+          {"\n" + prompt + times(40, a), "\r"}},
+         "\n\n"},
+        {"shortened into the first row, then lengthened into the second again",
+         {{prompt, times(100, a)},
+          {bothRows, times(50, backspace)},
+          {"\n" + prompt + times(50, a), times(40, "B")},
+          {times(7, "B") + "\n" + times(33, "B"), "\r"}},
+         "\n\n"},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pipe in;
+        Pipe out;
+        PlainScreen screen(out.writeEnd());
+        PlainKeyboard keyboard(in.readEnd(), &screen);
+        testing::FakeSleeper sleeper;
+        Console console(screen, keyboard, sleeper);
+        std::thread question([&] {
+            console.askLine(prompt);
+            console.finish();
+        });
+        std::string seen;
+        std::string expected;
+        for (const WaitStep& step : c.steps) {
+            expected += step.shown;
+            EXPECT_EQ(readUntil(out, seen, expected), expected);
+            in.type(step.typed);
+        }
+        question.join();
+        EXPECT_EQ(seen + out.drain(), expected + c.last);
+    }
+}
+
+// The keys of a line as a dumb terminal hands it over, or a pipe: the same sequence rules as
+// in raw mode, so an arrow key is one key with no role and never an Escape followed by letters.
+TEST(PlainKeyboard, KeysAreReadByTheTableAndEachLineEndIsOneEnter) {
     Pipe in;
-    const std::string bytes = "ab\r\nc\rd\n\n\x7f\x08\t\x1b\x01\xe9";
-    ASSERT_EQ(::write(in.writeEnd(), bytes.data(), bytes.size()),
-              static_cast<ssize_t>(bytes.size()));
+    in.type("ab\r\nc\rd\n\n\x7f\x08\t\x1b\x01\xe9" + std::string(keyBytes(KeyName::Up)) +
+            "\x1b[99~" + std::string(keyBytes(KeyName::CtrlEnd)) + "\x1c\x1a");
     in.closeWriteEnd();
     PlainKeyboard keyboard(in.readEnd());
     const std::vector<Key> expected{
@@ -196,11 +277,66 @@ TEST(PlainKeyboard, EveryByteIsAKeyAndEachLineEndIsOneEnter) {
         Key::named(KeyName::Escape),
         Key::named(KeyName::Unknown),
         Key::typed('\xe9'),
+        Key::named(KeyName::Up),
+        Key::named(KeyName::Unknown),
+        Key::named(KeyName::CtrlEnd),
+        Key::named(KeyName::Unknown),
+        Key::named(KeyName::Unknown),
         Key::named(KeyName::EndOfInput),
         Key::named(KeyName::EndOfInput),
     };
     for (const Key& key : expected) {
         EXPECT_EQ(keyboard.nextKey(), key);
+    }
+}
+
+// A dumb terminal shows the bytes of an arrow or editing key in the line, and cannot show the
+// program moving the cursor or erasing: each such key is one with no role there, while Escape
+// alone keeps its own.
+TEST(PlainKeyboard, OnATerminalThatEchoesEverySequenceIsAKeyWithNoRole) {
+    Pipe in;
+    Pipe out;
+    PlainScreen screen(out.writeEnd(), TypedKeysEcho::ByTerminal);
+    PlainKeyboard keyboard(in.readEnd(), &screen);
+    std::string typed;
+    for (const KeyName name : {KeyName::Left, KeyName::Delete, KeyName::CtrlEnd, KeyName::End,
+                               KeyName::Home, KeyName::F1}) {
+        typed += keyBytes(name);
+    }
+    in.type(typed +
+            "\x1b"
+            "A\n");
+    in.closeWriteEnd();
+    for (int key = 0; key < 6; ++key) {
+        EXPECT_EQ(keyboard.nextKey(), Key::named(KeyName::Unknown)) << key;
+    }
+    EXPECT_EQ(keyboard.nextKey(), Key::named(KeyName::Escape));
+    EXPECT_EQ(keyboard.nextKey(), Key::typed('A'));
+    EXPECT_EQ(keyboard.nextKey(), Key::named(KeyName::Enter));
+}
+
+// A writer that sends a line's carriage return and its line feed apart still ends one line.
+TEST(PlainKeyboard, ACarriageReturnAndALineFeedThatComeApartAreOneEnter) {
+    Pipe in;
+    PlainKeyboard keyboard(in.readEnd());
+    in.type("A\r");
+    EXPECT_EQ(keyboard.nextKey(), Key::typed('A'));
+    EXPECT_EQ(keyboard.nextKey(), Key::named(KeyName::Enter));
+    in.type("\nB\n");
+    EXPECT_EQ(keyboard.nextKey(), Key::typed('B'));
+    EXPECT_EQ(keyboard.nextKey(), Key::named(KeyName::Enter));
+}
+
+// On a terminal that echoes the keys the warning is its bell, and nothing else is sent; a
+// transcript has nowhere to sound it.
+TEST(PlainScreen, WarnsWithTheBellOnlyWhereTheTerminalEchoes) {
+    for (const TypedKeysEcho echo : {TypedKeysEcho::ByTerminal, TypedKeysEcho::ByScreen}) {
+        Pipe out;
+        PlainScreen screen(out.writeEnd(), echo);
+        screen.warn();
+        screen.warn();
+        screen.flush();
+        EXPECT_EQ(out.drain(), echo == TypedKeysEcho::ByTerminal ? "\a\a" : "");
     }
 }
 

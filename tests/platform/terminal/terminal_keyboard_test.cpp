@@ -65,7 +65,7 @@ TEST(TerminalKeyboard, ASequenceThatNeverEndsIsEndedByTheWait) {
     pipe.type("\x1b[");
     std::atomic<bool> typing = true;
     std::thread typist([&] {
-        const auto until = std::chrono::steady_clock::now() + TerminalKeyboard::kEscapeWait * 20;
+        const auto until = std::chrono::steady_clock::now() + KeyReader::kEscapeWait * 20;
         while (typing && std::chrono::steady_clock::now() < until) {
             pipe.type("1");
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

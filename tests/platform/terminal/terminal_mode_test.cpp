@@ -75,7 +75,7 @@ TEST(RawMode, KeysArriveAsTypedAndTheSettingsComeBackExactly) {
     // Typed before the program started, with no line end yet.
     terminal.type("ab");
     {
-        RawMode mode(terminal.slave(), terminal.slave());
+        TerminalMode mode(terminal.slave(), terminal.slave(), TerminalUse::FullScreen);
         ASSERT_TRUE(mode.active());
         const termios raw = settingsOf(terminal.slave());
         EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0U);
@@ -87,6 +87,36 @@ TEST(RawMode, KeysArriveAsTypedAndTheSettingsComeBackExactly) {
         // Ctrl-C and Ctrl-Z are bytes, Enter a carriage return.
         terminal.type("\x03\x1a\r");
         EXPECT_EQ(terminal.readable(), "\x03\x1a\r");
+    }
+    EXPECT_TRUE(sameSettings(settingsOf(terminal.slave()), before));
+}
+
+// A dumb terminal keeps its line mode: it echoes and edits the line, and Ctrl-C stays the break,
+// but Ctrl-\\ and Ctrl-Z come in the line as bytes instead of quitting or stopping the program.
+TEST(LineMode, OnlyTheBreakIsLeftOfTheSignalKeysAndTheSettingsComeBackExactly) {
+    PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.open());
+    const termios before = settingsOf(terminal.slave());
+    ASSERT_EQ(before.c_lflag & (ICANON | ECHO | ISIG), static_cast<tcflag_t>(ICANON | ECHO | ISIG));
+    {
+        TerminalMode mode(terminal.slave(), terminal.slave(), TerminalUse::PlainLines);
+        ASSERT_TRUE(mode.active());
+        const termios line = settingsOf(terminal.slave());
+        EXPECT_EQ(line.c_lflag, before.c_lflag);
+        EXPECT_EQ(line.c_iflag, before.c_iflag);
+        EXPECT_EQ(line.c_oflag, before.c_oflag);
+        for (const int kept : {VINTR, VERASE, VKILL, VEOF, VEOL}) {
+            EXPECT_EQ(line.c_cc[kept], before.c_cc[kept]) << kept;
+        }
+        EXPECT_EQ(line.c_cc[VQUIT], _POSIX_VDISABLE);
+        EXPECT_EQ(line.c_cc[VSUSP], _POSIX_VDISABLE);
+
+        terminal.type(
+            "A\x1c\x1a"
+            "BX\x7f\n");
+        EXPECT_EQ(terminal.readable(),
+                  "A\x1c\x1a"
+                  "B\n");
     }
     EXPECT_TRUE(sameSettings(settingsOf(terminal.slave()), before));
 }
