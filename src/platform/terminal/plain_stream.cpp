@@ -161,6 +161,15 @@ bool PlainKeyboard::breakPending() {
     return breakSignalled();
 }
 
+// Every byte from 32 up but Delete is a typed character.
+std::size_t PlainKeyboard::charactersWaiting() {
+    std::size_t at = begin_;
+    while (at < end_ && static_cast<unsigned char>(buffer_[at]) >= 0x20 && buffer_[at] != 0x7f) {
+        ++at;
+    }
+    return breakSignalled() ? 0 : at - begin_;
+}
+
 Key PlainKeyboard::nextKey() {
     const Key key = decodeNext();
     const bool endsTheLine =

@@ -74,6 +74,14 @@ bool TerminalKeyboard::breakPending() {
     return breakSignalled() || queue_.find(keyBytes(KeyName::Break)) != std::string::npos;
 }
 
+// A byte that is neither Escape nor another control character is a typed character by itself.
+std::size_t TerminalKeyboard::charactersWaiting() {
+    const auto control = std::find_if(queue_.begin(), queue_.end(), [](char byte) {
+        return static_cast<unsigned char>(byte) < 0x20 || byte == 0x7f;
+    });
+    return breakSignalled() ? 0 : static_cast<std::size_t>(control - queue_.begin());
+}
+
 bool TerminalKeyboard::receive(Clock::time_point deadline) {
     for (;;) {
         if (breakSignalled() || ended_) {

@@ -27,6 +27,8 @@ class TerminalKeyboard final : public Keyboard {
     Key nextKey() override;
     // Reads whatever has been typed, without waiting, and looks for Ctrl-C among it.
     bool breakPending() override;
+    // Looks only at what has been read already.
+    std::size_t charactersWaiting() override;
 
   private:
     // Waits until the deadline (Clock::time_point::max(): as long as it takes) for bytes and
