@@ -69,6 +69,10 @@ void ParagraphWrapper::layOutWorkText(std::string_view workText,
         firstBreak >= half ? firstBreak - std::floor(firstBreak - half) - 1 : firstBreak;
 
     lines.clear();
+    // A line takes at least the characters up to the cut, so this many are enough.
+    lines.reserve(
+        static_cast<std::size_t>(static_cast<double>(workText.size()) / std::max(cut - 1, 1.0)) +
+        1);
     std::size_t taken = 0;
     for (;;) {
         // What is left of the work text: the rest of the paragraph and the added space, so
