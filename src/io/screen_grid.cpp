@@ -24,10 +24,8 @@ std::string_view ScreenGrid::row(int line) const {
 
 std::string_view ScreenGrid::trimmedRow(int line) const {
     std::string_view text = row(line);
-    while (!text.empty() && text.back() == ' ') {
-        text.remove_suffix(1);
-    }
-    return text;
+    const auto last = text.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 
 }  // namespace testamero
