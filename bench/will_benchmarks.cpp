@@ -1,15 +1,17 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "answers/answer_sheet.h"
 #include "document/paragraph_wrapper.h"
 #include "document/print_run.h"
 #include "io/console.h"
 #include "io/printer.h"
+#include "io/printer_port.h"
 #include "support/memory_console.h"
-#include "support/memory_printer.h"
 
 namespace testamero {
 namespace {
@@ -26,16 +28,19 @@ std::string wordsOfLength(std::size_t length) {
     return text;
 }
 
+// Laid out as printParagraph does it: the lines as parts of the paragraph and its added space.
 void layOutParagraph(benchmark::State& state, float width) {
-    const std::string paragraph =
-        "   I LEAVE MY " + wordsOfLength(static_cast<std::size_t>(state.range(0)));
+    const std::string workText =
+        "   I LEAVE MY " + wordsOfLength(static_cast<std::size_t>(state.range(0))) + " ";
     const ParagraphWrapper wrapper(width);
+    std::vector<std::string_view> lines;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(wrapper.layOut(paragraph));
+        wrapper.layOutWorkText(workText, lines);
+        benchmark::DoNotOptimize(lines.data());
     }
     state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(paragraph.size()));
+                            static_cast<std::int64_t>(workText.size()));
 }
 BENCHMARK_CAPTURE(layOutParagraph, width32, 32.0f)
     ->RangeMultiplier(8)
@@ -46,18 +51,30 @@ BENCHMARK_CAPTURE(layOutParagraph, width80, 80.0f)
     ->Range(64, 1 << 18)
     ->Complexity(benchmark::oN);
 
+// A printer that takes every run and only counts it, so that the figure is the print run's and
+// the channel's alone.
+class CountingPrinterPort final : public PrinterPort {
+  public:
+    bool available() const override { return true; }
+    PrinterReply send(std::string_view run) override {
+        bytes += run.size();
+        return {run.size(), PrinterAnswer::Accepted};
+    }
+    void reopen() override {}
+
+    std::size_t bytes = 0;
+};
+
 // A gift sentence with the longest description an answer can hold, laid out and sent to a
 // printer in memory.
 void printGiftParagraph(benchmark::State& state, float width) {
-    testing::MemoryPrinterPort port;
+    CountingPrinterPort port;
     Printer printer(port);
     const ParagraphWrapper wrapper(width);
     const CopyPrinter copy{printer, wrapper};
     const std::string paragraph =
         "   I LEAVE MY " + wordsOfLength(255) + " TO " + wordsOfLength(255) + ".";
     for (auto _ : state) {
-        port.bytes.clear();
-        port.runs.clear();
         printParagraph(copy, paragraph);
     }
 }
@@ -91,20 +108,6 @@ AnswerSheet largestAnswers(float width) {
     answers.childCount = 2;
     return answers;
 }
-
-// A printer that takes every run and only counts it, so that the figure is the print run's and
-// the channel's alone.
-class CountingPrinterPort final : public PrinterPort {
-  public:
-    bool available() const override { return true; }
-    PrinterReply send(std::string_view run) override {
-        bytes += run.size();
-        return {run.size(), PrinterAnswer::Accepted};
-    }
-    void reopen() override {}
-
-    std::size_t bytes = 0;
-};
 
 void printWholeCopy(benchmark::State& state, float width) {
     CountingPrinterPort port;
