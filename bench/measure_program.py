@@ -1,49 +1,69 @@
 #!/usr/bin/env python3
-"""Measures the built program as a user runs it: the CPU time, peak memory and printer write
-calls of a complete interview and print of the largest will (two copies) through piped answers,
-set beside `cat` moving the same bytes and a C++ hello-world; the time from start to the first
-screen; and (in a pseudo-terminal) the bytes written to the terminal per typed key.
+"""Measures the built program as a user runs it, for the largest will the interview allows
+(every text answer 255 characters, three executors and guardians, ten gifts of each kind, three
+tiers, two copies) answered through a pipe and printed into a file, at printer widths 32, 40 and
+80, and says of each goal whether it is met:
 
-    cmake --build build && python3 bench/measure_program.py [path/to/testamero]
+- CPU time against `cat` moving the same bytes (the keys in, the screen and the will out), in
+  interleaved pairs: each round runs the program at every width, then `cat` over exactly what
+  each of those runs read and wrote; the median and the range of the pairs' ratios;
+- instructions at width 32 under callgrind, where valgrind is installed (deterministic, so the
+  figure to watch from one change to the next);
+- peak memory against a C++ hello-world;
+- write calls, of the printer and of the screen, per printed line (with strace, where it is
+  installed);
+- the time from start to the first screen, and the bytes written to a terminal per typed key.
+
+    cmake --build build && python3 bench/measure_program.py [--pairs N] [path/to/testamero]
 
 The program and its comparisons are started through bench/run_measured (built beside the program
-in build/bench/), which reports the peak memory and CPU time of the program itself. The write
-calls to the printer are counted with strace where it is installed. The pauses of the interview
-sleep, so the CPU time is a small part of the wall time."""
+in build/bench/), which reports the peak memory and CPU time of the program itself. The pauses of
+the interview sleep, so a round takes about 18 seconds of wall time and the whole run a few
+minutes."""
 
+import argparse
 import os
+import platform
 import pty
 import re
 import select
 import shutil
+import statistics
 import subprocess
-import sys
 import tempfile
 import time
 
-BINARY = sys.argv[1] if len(sys.argv) > 1 else os.path.join("build", "testamero")
+WIDTHS = (32, 40, 80)
+CALLGRIND_WIDTH = 32
+
+# The goals the figures are checked against.
+MOST_CPU_OVER_CAT = 2.0
+MOST_INSTRUCTIONS = 4.0e6
+MOST_MEMORY_OVER_HELLO_WORLD = 1.5
+MOST_BYTES_PER_KEY = 1.05
+
+arguments = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+arguments.add_argument("binary", nargs="?", default=os.path.join("build", "testamero"))
+arguments.add_argument("--pairs", type=int, default=7,
+                       help="interleaved pairs of runs at each width (default 7)")
+OPTIONS = arguments.parse_args()
+
+BINARY = OPTIONS.binary
 HELPERS = os.path.join(os.path.dirname(os.path.abspath(BINARY)), "bench")
 LAUNCHER = os.path.join(HELPERS, "run_measured")
 HELLO_WORLD = os.path.join(HELPERS, "hello_world")
-
-# The goals the figures are checked against.
-MOST_WRITES_PER_LINE = 1.0
-MOST_CPU_OVER_CAT = 3.0
-MOST_MEMORY_OVER_HELLO_WORLD = 1.5
-PROGRAM_RUNS = 3
 
 
 def answer(length=255):
     """A 255-character answer of eight-letter words, with no comma (so that one-field questions
     take it too)."""
-    words = ("ABCDEFG " * 40)[:length]
-    return words
+    return ("ABCDEFG " * 40)[:length]
 
 
-def largest_interview():
+def largest_interview(width):
     """Every text answer 255 characters, three executors and guardians, ten gifts of each kind,
     three tiers with proportions, the stock paragraph, then one further copy."""
-    lines = ["", "80", answer(), answer(), "M"]
+    lines = ["", str(width), answer(), answer(), "M"]
     lines += [answer(), answer(), answer(), "NO"]
     lines += ["2", answer(), answer(), answer(), answer(), "NO"]
     for _ in range(10):
@@ -55,6 +75,10 @@ def largest_interview():
         lines += [answer(), answer()]
     lines += ["", "Y", "N"]
     return "\n".join(lines) + "\n"
+
+
+def verdict(figure, most):
+    return "met" if figure <= most else "NOT MET"
 
 
 class MeasuredRun:
@@ -75,109 +99,185 @@ class MeasuredRun:
         with self.report:
             result = {name: float(value) for name, value in
                       (line.split() for line in self.report.read().splitlines())}
+        if result["status"] != 0:
+            raise RuntimeError("the measured program ended with status %d" % result["status"])
         result["cpu_s"] = result["user_s"] + result["system_s"]
         result["wall_s"] = wall
         return result
 
 
-def run_measured(command, stdin_path, stdout_path, environment=None):
-    return MeasuredRun(command, stdin_path, stdout_path, environment).figures()
+class Width:
+    """The answers for one printer width, and what its runs gave."""
+
+    def __init__(self, folder, width):
+        self.width = width
+        self.folder = folder
+        self.answers = os.path.join(folder, "answers%d.txt" % width)
+        with open(self.answers, "w") as out:
+            out.write(largest_interview(width))
+        self.ratios = []
+        self.program_cpu = []
+        self.cat_cpu = []
+        self.peak_kib = 0
+        self.walls = []
+        self.moved = None
+
+    def files(self, name):
+        return os.path.join(self.folder, "%s%d.txt" % (name, self.width))
+
+    def start_program(self):
+        environment = dict(os.environ, TESTAMERO_PRINTER=self.files("will"))
+        if os.path.exists(self.files("will")):
+            os.remove(self.files("will"))
+        return MeasuredRun([BINARY], self.answers, self.files("screen"), environment)
+
+    def pair(self, run):
+        """Notes the program's run and measures cat over the same bytes, at once."""
+        program = run.figures()
+        screen, will = self.files("screen"), self.files("will")
+        # cat reads the keys from its standard input, then the screen and the will, and writes
+        # them all out: every byte the program moved, by the cheapest program there is.
+        cat = MeasuredRun(["cat", "-", screen, will], self.answers, self.files("moved")).figures()
+        self.program_cpu.append(program["cpu_s"])
+        self.cat_cpu.append(cat["cpu_s"])
+        self.ratios.append(program["cpu_s"] / cat["cpu_s"] if cat["cpu_s"] > 0 else float("inf"))
+        self.peak_kib = max(self.peak_kib, program["peak_kib"])
+        self.walls.append(program["wall_s"])
+        with open(will, "rb") as printed:
+            self.lines = printed.read().count(b"\n")
+        self.moved = (os.path.getsize(self.answers), os.path.getsize(screen),
+                      os.path.getsize(will))
 
 
 class TracedRun:
-    """The program under strace, counting its write calls to the printer file; none without
-    strace. Run beside the measured runs, which strace does not slow."""
+    """The program under strace, counting its write calls to the printer file and to the screen;
+    nothing without strace."""
 
-    def __init__(self, folder, answers):
-        self.printer = os.path.join(folder, "traced.txt")
-        self.log = os.path.join(folder, "strace.log")
+    def __init__(self, width):
+        self.width = width
+        self.printer = width.files("traced-will")
+        self.screen = width.files("traced-screen")
+        self.log = width.files("strace")
         strace = shutil.which("strace")
         self.process = None
         if strace is None:
             return
-        with open(answers, "rb") as stdin:
+        with open(width.answers, "rb") as stdin, open(self.screen, "wb") as stdout:
             self.process = subprocess.Popen(
                 [strace, "-f", "-qq", "-y", "-e", "trace=write,writev,pwrite64,pwritev", "-o",
-                 self.log, BINARY], stdin=stdin, stdout=subprocess.DEVNULL,
+                 self.log, BINARY], stdin=stdin, stdout=stdout,
                 env=dict(os.environ, TESTAMERO_PRINTER=self.printer))
 
-    def printer_writes(self):
+    def writes(self):
+        """(printer writes, screen writes), or None."""
         if self.process is None:
             return None
         self.process.wait()
-        mention = re.compile(r"write\w*\(\d+<" + re.escape(os.path.realpath(self.printer)) + ">")
+
+        def mention(path):
+            return re.compile(r"write\w*\(\d+<" + re.escape(os.path.realpath(path)) + ">")
+        to_printer, to_screen = mention(self.printer), mention(self.screen)
         with open(self.log) as calls:
-            return sum(1 for line in calls if mention.search(line))
+            lines = calls.readlines()
+        return (sum(1 for line in lines if to_printer.search(line)),
+                sum(1 for line in lines if to_screen.search(line)))
 
 
-def best_of(times, command, stdin_path, stdout_path):
-    runs = [run_measured(command, stdin_path, stdout_path) for _ in range(times)]
-    return min(runs, key=lambda run: run["cpu_s"])
+class CallgrindRun:
+    """The program under callgrind, for its count of instructions; nothing without valgrind."""
+
+    def __init__(self, width):
+        self.out = width.files("callgrind")
+        valgrind = shutil.which("valgrind")
+        self.process = None
+        if valgrind is None:
+            return
+        with open(width.answers, "rb") as stdin:
+            self.process = subprocess.Popen(
+                [valgrind, "--tool=callgrind", "-q", "--callgrind-out-file=" + self.out, BINARY],
+                stdin=stdin, stdout=subprocess.DEVNULL,
+                env=dict(os.environ, TESTAMERO_PRINTER=width.files("callgrind-will")))
+
+    def instructions(self):
+        if self.process is None:
+            return None
+        if self.process.wait() != 0:
+            raise RuntimeError("the program under callgrind failed")
+        with open(self.out) as profile:
+            for line in profile:
+                if line.startswith(("totals:", "summary:")):
+                    return int(line.split()[1])
+        return None
 
 
-def verdict(figure, most):
-    return "met" if figure <= most else "NOT MET"
+def machine():
+    model = platform.processor() or platform.machine()
+    try:
+        with open("/proc/cpuinfo") as cpus:
+            for line in cpus:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    load = os.getloadavg()[0] if hasattr(os, "getloadavg") else float("nan")
+    return "%s, %d CPUs, %s %s, load %.1f at start" % (
+        model, os.cpu_count(), platform.system(), platform.release(), load)
 
 
-def measure_piped_run():
+def measure_piped_runs():
     with tempfile.TemporaryDirectory() as folder:
-        answers = os.path.join(folder, "answers.txt")
-        with open(answers, "w") as out:
-            out.write(largest_interview())
-        # The runs sleep through the interview's pauses side by side; the least CPU of them is
-        # the figure, as for cat below, so that neither side is measured at a worse moment.
-        traced = TracedRun(folder, answers)
-        runs = []
-        for number in range(PROGRAM_RUNS):
-            printer = os.path.join(folder, "will%d.txt" % number)
-            screen = os.path.join(folder, "screen%d.txt" % number)
-            environment = dict(os.environ, TESTAMERO_PRINTER=printer)
-            runs.append((MeasuredRun([BINARY], answers, screen, environment), screen, printer))
-        measured = [(run.figures(), screen, printer) for run, screen, printer in runs]
-        program, screen, printer = min(measured, key=lambda each: each[0]["cpu_s"])
-        peak_kib = max(figures["peak_kib"] for figures, _, _ in measured)
-        keys = os.path.getsize(answers)
-        shown = os.path.getsize(screen)
-        printed = os.path.getsize(printer)
-        with open(printer, "rb") as will:
-            lines = will.read().count(b"\n")
+        widths = [Width(folder, width) for width in WIDTHS]
+        # The traced and profiled runs go first, on their own: strace and valgrind would
+        # otherwise take CPU from the measured runs beside them.
+        traced = [TracedRun(width) for width in widths]
+        profiled = CallgrindRun(next(w for w in widths if w.width == CALLGRIND_WIDTH))
+        writes = [run.writes() for run in traced]
+        instructions = profiled.instructions()
+        for _ in range(OPTIONS.pairs):
+            runs = [(width, width.start_program()) for width in widths]
+            for width, run in runs:
+                width.pair(run)
+        hello = min((MeasuredRun([HELLO_WORLD], os.devnull, os.path.join(folder, "hello.txt"))
+                     .figures() for _ in range(5)), key=lambda run: run["cpu_s"])
 
-        # cat reads the keys from its standard input, then the screen and the will, and writes
-        # them all out: every byte the program moved, by the cheapest program there is.
-        moved = os.path.join(folder, "moved.txt")
-        cat = best_of(5, ["cat", "-", screen, printer], answers, moved)
-        hello = best_of(5, [HELLO_WORLD], os.devnull, os.path.join(folder, "hello.txt"))
-        writes = traced.printer_writes()
-
-    print("Largest will through piped answers, two copies, least CPU of %d runs (exit status %d):"
-          % (PROGRAM_RUNS, program["status"]))
-    print("  bytes moved        %8d keys in, %d screen out, %d printed (%d lines)" %
-          (keys, shown, printed, lines))
-    print("  wall time          %8.2f s" % program["wall_s"])
-    print("  CPU time           %8.4f s (user %.4f, system %.4f), %.4f %% of the wall time" %
-          (program["cpu_s"], program["user_s"], program["system_s"],
-           100.0 * program["cpu_s"] / program["wall_s"]))
-    print("  cat, same bytes    %8.4f s (user %.4f, system %.4f), best of 5" %
-          (cat["cpu_s"], cat["user_s"], cat["system_s"]))
-    cpu_ratio = program["cpu_s"] / cat["cpu_s"] if cat["cpu_s"] > 0 else float("inf")
-    print("  CPU over cat's     %8.2f times (goal: at most %.0f, %s)" %
-          (cpu_ratio, MOST_CPU_OVER_CAT, verdict(cpu_ratio, MOST_CPU_OVER_CAT)))
-    print("  C++ hello-world    %8.4f s, the CPU of starting a C++ program at all, best of 5" %
-          hello["cpu_s"])
-    print("  peak memory        %8.2f MiB, the most of the %d runs" %
-          (peak_kib / 1024.0, PROGRAM_RUNS))
-    print("  C++ hello-world    %8.2f MiB" % (hello["peak_kib"] / 1024.0))
-    memory_ratio = peak_kib / hello["peak_kib"]
-    print("  memory over its    %8.2f times (goal: at most %.1f, %s)" %
-          (memory_ratio, MOST_MEMORY_OVER_HELLO_WORLD,
-           verdict(memory_ratio, MOST_MEMORY_OVER_HELLO_WORLD)))
-    print("  write calls, all   %8d (screen and printer)" % program["write_calls"])
-    if writes is None:
-        print("  printer writes     (strace is not installed)")
+    print("Machine: %s" % machine())
+    print("Largest will through piped answers, two copies printed into a file; %d interleaved "
+          "pairs at each width" % OPTIONS.pairs)
+    for width, traced_writes in zip(widths, writes):
+        keys, shown, printed = width.moved
+        print("Width %d: %d bytes of keys in, %d of screen and %d printed (%d lines) out" %
+              (width.width, keys, shown, printed, width.lines))
+        print("  CPU, median        %8.4f s (range %.4f to %.4f); wall %.1f s" %
+              (statistics.median(width.program_cpu), min(width.program_cpu),
+               max(width.program_cpu), statistics.median(width.walls)))
+        print("  cat, same bytes    %8.4f s (range %.4f to %.4f)" %
+              (statistics.median(width.cat_cpu), min(width.cat_cpu), max(width.cat_cpu)))
+        ratio = statistics.median(width.ratios)
+        print("  CPU over cat's     %8.2f times, median of the pairs (range %.2f to %.2f; goal: "
+              "at most %.0f, %s)" % (ratio, min(width.ratios), max(width.ratios),
+                                     MOST_CPU_OVER_CAT, verdict(ratio, MOST_CPU_OVER_CAT)))
+        if traced_writes is None:
+            print("  write calls        (strace is not installed)")
+        else:
+            to_printer, to_screen = traced_writes
+            print("  write calls        %8d to the printer, %.2f a printed line; %d to the "
+                  "screen, %.2f a printed line" % (to_printer, to_printer / width.lines,
+                                                   to_screen, to_screen / width.lines))
+    if instructions is None:
+        print("Instructions at width %d   (valgrind is not installed)" % CALLGRIND_WIDTH)
     else:
-        per_line = writes / lines
-        print("  printer writes     %8d, %.2f a printed line (goal: at most %.0f, %s)" %
-              (writes, per_line, MOST_WRITES_PER_LINE, verdict(per_line, MOST_WRITES_PER_LINE)))
+        print("Instructions at width %d   %.2f million under callgrind (goal: at most %.1f "
+              "million, %s)" % (CALLGRIND_WIDTH, instructions / 1e6, MOST_INSTRUCTIONS / 1e6,
+                                verdict(instructions, MOST_INSTRUCTIONS)))
+    peak_kib = max(width.peak_kib for width in widths)
+    memory_ratio = peak_kib / hello["peak_kib"]
+    print("Peak memory          %.2f MiB, the most of every run, against a C++ hello-world's "
+          "%.2f MiB: %.2f times (goal: at most %.1f, %s)" %
+          (peak_kib / 1024.0, hello["peak_kib"] / 1024.0, memory_ratio,
+           MOST_MEMORY_OVER_HELLO_WORLD, verdict(memory_ratio, MOST_MEMORY_OVER_HELLO_WORLD)))
+    print("C++ hello-world      %.4f s of CPU, the cost of starting a C++ program at all, best "
+          "of 5" % hello["cpu_s"])
 
 
 def measure_first_screen():
@@ -236,8 +336,10 @@ def measure_bytes_per_key():
         for key in typed:
             os.write(master, key.encode())
             written += len(read_available(master, 0.2))
-        print("Terminal bytes per typed key in a 255-character answer: %.2f" %
-              (written / len(typed)))
+        per_key = written / len(typed)
+        print("Terminal bytes per typed key in a 255-character answer: %.2f (goal: at most %.2f, "
+              "%s)" % (per_key, MOST_BYTES_PER_KEY,
+                       verdict(round(per_key, 2), MOST_BYTES_PER_KEY)))
     finally:
         os.kill(pid, 9)
         os.waitpid(pid, 0)
@@ -245,6 +347,6 @@ def measure_bytes_per_key():
 
 
 if __name__ == "__main__":
-    measure_piped_run()
+    measure_piped_runs()
     measure_first_screen()
     measure_bytes_per_key()

@@ -148,10 +148,12 @@ void printWitnessSection(const CopyPrinter& copy, const AnswerSheet& answers) {
     }
 }
 
+// One item of forty spaces: at the start of a printer line, where every block row begins, it
+// prints as forty items of one space would.
 void indentForty(Printer& printer) {
-    for (std::size_t space = 0; space < kIndent; ++space) {
-        printer.printText(" ");
-    }
+    static constexpr std::string_view kSpaces = "                                        ";
+    static_assert(kSpaces.size() == kIndent);
+    printer.printText(kSpaces);
 }
 
 }  // namespace testamero

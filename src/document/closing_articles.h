@@ -20,7 +20,8 @@ void printSignatureBlock(const CopyPrinter& copy, const AnswerSheet& answers);
 // "WITNESSES:", the attestation paragraphs and three blocks for the witnesses.
 void printWitnessSection(const CopyPrinter& copy, const AnswerSheet& answers);
 
-// Forty single spaces, leaving the line open so that the next text starts in column 41.
+// Forty spaces at the start of a printer line, leaving the line open so that the next text
+// starts in column 41.
 void indentForty(Printer& printer);
 
 }  // namespace testamero

@@ -23,8 +23,10 @@ constexpr double kLowestWhole = -32768;
 constexpr double kHighestWhole = 32767;
 
 // A value that picks characters is rounded to the nearest whole number, halves away from zero.
+// At a whole-number width every such value is whole already.
 long pick(double value) {
-    return std::lround(value);
+    const auto whole = static_cast<long>(value);
+    return static_cast<double>(whole) == value ? whole : std::lround(value);
 }
 
 bool picksAWholeNumber(double value) {
@@ -50,6 +52,15 @@ ParagraphWrapper::ParagraphWrapper(float width) : width_(static_cast<double>(wid
 }
 
 LineBuffer ParagraphWrapper::layOut(std::string_view paragraph) const {
+    std::string workText(paragraph);
+    workText += kSpace;
+    std::vector<std::string_view> lines;
+    layOutWorkText(workText, lines);
+    return LineBuffer(lines.begin(), lines.end());
+}
+
+void ParagraphWrapper::layOutWorkText(std::string_view workText,
+                                      std::vector<std::string_view>& lines) const {
     const double half = width_ * 0.5;
     const double firstBreak = width_ - 1;
     // Where the break position ends when the search finds no space: the first value below the
@@ -57,15 +68,19 @@ LineBuffer ParagraphWrapper::layOut(std::string_view paragraph) const {
     const double cut =
         firstBreak >= half ? firstBreak - std::floor(firstBreak - half) - 1 : firstBreak;
 
-    LineBuffer lines;
+    lines.clear();
+    // A line takes at least the characters up to the cut, so this many are enough.
+    lines.reserve(
+        static_cast<std::size_t>(static_cast<double>(workText.size()) / std::max(cut - 1, 1.0)) +
+        1);
     std::size_t taken = 0;
     for (;;) {
-        // The work text is what is left of the paragraph followed by the added space; positions
-        // in it count from 1.
-        const std::string_view rest = paragraph.substr(taken);
-        const auto workLength = static_cast<long>(rest.size()) + 1;
+        // What is left of the work text: the rest of the paragraph and the added space, so
+        // never empty; positions in it count from 1.
+        const std::string_view rest = workText.substr(taken);
+        const auto workLength = static_cast<long>(rest.size());
         const auto holdsSpace = [&](long position) {
-            return position == workLength || rest[static_cast<std::size_t>(position - 1)] == kSpace;
+            return position <= workLength && rest[static_cast<std::size_t>(position - 1)] == kSpace;
         };
 
         double breakAt = firstBreak;
@@ -87,21 +102,22 @@ LineBuffer ParagraphWrapper::layOut(std::string_view paragraph) const {
         if (count < 1) {
             throw Failure(FailureKind::IllegalFunctionCall, kAtLineTaken);
         }
-        if (count >= workLength) {
-            lines.emplace_back(rest);
-            lines.back().push_back(kSpace);
-        } else {
-            lines.emplace_back(rest.substr(0, static_cast<std::size_t>(count)));
-        }
-        if (static_cast<std::size_t>(count) >= rest.size()) {
-            return lines;
+        lines.push_back(rest.substr(0, static_cast<std::size_t>(count)));
+        if (count >= workLength - 1) {
+            return;
         }
         taken += static_cast<std::size_t>(count);
     }
 }
 
 void printParagraph(const CopyPrinter& copy, std::string_view paragraph) {
-    for (const std::string& line : copy.wrapper.layOut(paragraph)) {
+    std::string workText;
+    workText.reserve(paragraph.size() + 1);
+    workText += paragraph;
+    workText += kSpace;
+    std::vector<std::string_view> lines;
+    copy.wrapper.layOutWorkText(workText, lines);
+    for (const std::string_view line : lines) {
         copy.printer.printLine(line);
     }
 }

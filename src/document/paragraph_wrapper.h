@@ -23,6 +23,9 @@ class ParagraphWrapper {
     // Joined again, the lines give back the paragraph and one added space; the added space is
     // left out only when the paragraph's own last space ends the last line.
     LineBuffer layOut(std::string_view paragraph) const;
+    // The same lines as parts of the work text, which is the paragraph followed by the added
+    // space; they are added to lines, which is emptied first.
+    void layOutWorkText(std::string_view workText, std::vector<std::string_view>& lines) const;
 
   private:
     double width_;

@@ -21,13 +21,19 @@ constexpr std::string_view kTitle = "LAST WILL OF";
 constexpr float kUnreachableCount = 16777216.0f;
 constexpr FailureLocation kAtCentring{0x0004, 0x0040};
 
-// One space for every whole number from 1 up to the count, each space an item of its own.
+// One space for every whole number from 1 up to the count. They go to the printer as one item:
+// a run of spaces that starts a printer line, as the centring does, is never moved to a new
+// line and is broken every 80 bytes, like the same spaces sent one item each.
 void printSpaces(Printer& printer, float count) {
     if (!(count < kUnreachableCount)) {
         throw Failure(FailureKind::Overflow, kAtCentring);
     }
+    std::size_t spaces = 0;
     for (float k = 1; k <= count; k += 1) {
-        printer.printText(" ");
+        ++spaces;
+    }
+    if (spaces > 0) {
+        printer.printText(std::string(spaces, ' '));
     }
 }
 

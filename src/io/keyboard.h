@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace testamero {
 
 enum class KeyName {
@@ -63,6 +65,10 @@ class Keyboard {
     // True when the break key was pressed while the program was not reading keys, even if
     // other keys were typed before it; a question asks this before it reads its first key.
     virtual bool breakPending() = 0;
+    // How many of the next keys are typed characters of bytes from 32 up that have already
+    // arrived, so that reading them does not wait; fewer, or none, whenever that is not certain.
+    // Characters typed ahead are taken as one edit, drawn and shown together.
+    virtual std::size_t charactersWaiting() = 0;
 };
 
 }  // namespace testamero

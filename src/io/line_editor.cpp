@@ -1,6 +1,7 @@
 #include "io/line_editor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "io/failure.h"
 
@@ -10,7 +11,13 @@ LineEditor::LineEditor(ScreenWriter& writer, Keyboard& keyboard)
     : writer_(writer),
       keyboard_(keyboard),
       startLine_(writer.line()),
-      startColumn_(writer.column()) {}
+      startColumn_(writer.column()) {
+    text_.reserve(kMaxLength);
+}
+
+bool LineEditor::typesCharacter(Key key) {
+    return key.name == KeyName::Character && static_cast<unsigned char>(key.character) >= ' ';
+}
 
 std::optional<std::string> LineEditor::read() {
     if (keyboard_.breakPending()) {
@@ -18,18 +25,21 @@ std::optional<std::string> LineEditor::read() {
     }
     for (;;) {
         writer_.flush();
-        const Key key = keyboard_.nextKey();
+        Key key = keyboard_.nextKey();
+        if (typesCharacter(key)) {
+            key = typeCharacters(key);
+            if (typesCharacter(key)) {
+                continue;
+            }
+        }
         switch (key.name) {
             case KeyName::Character:
-                if (static_cast<unsigned char>(key.character) < ' ') {
-                    writer_.warn();
-                } else {
-                    typeCharacter(key.character);
-                }
+                // A control character; the others are typed above.
+                writer_.warn();
                 break;
             case KeyName::Enter:
                 writer_.endLine();
-                return text_;
+                return std::move(text_);
             case KeyName::Left:
                 insert_ = false;
                 if (cursor_ > 0) {
@@ -95,10 +105,27 @@ void LineEditor::bringIntoView(std::size_t index) {
     }
 }
 
-void LineEditor::drawChar(std::size_t index) {
-    bringIntoView(index);
-    const Place place = placeOf(index);
-    writer_.put(place.line, place.column, text_[index]);
+// The place steps on a cell at a time; text that runs on below line 24 scrolls as it goes.
+void LineEditor::drawText(std::size_t from, std::size_t to) {
+    if (from >= to) {
+        return;
+    }
+    bringIntoView(from);
+    Place place = placeOf(from);
+    for (std::size_t at = from; at < to; ++at) {
+        if (place.line > Screen::kScrollingLines) {
+            writer_.scrollUp();
+            --startLine_;
+            --place.line;
+        }
+        writer_.put(place.line, place.column, text_[at]);
+        if (place.column == writer_.width()) {
+            ++place.line;
+            place.column = 1;
+        } else {
+            ++place.column;
+        }
+    }
 }
 
 void LineEditor::blankAt(std::size_t index) {
@@ -109,9 +136,7 @@ void LineEditor::blankAt(std::size_t index) {
 }
 
 void LineEditor::redrawFrom(std::size_t index, std::size_t freedCells) {
-    for (std::size_t at = index; at < text_.size(); ++at) {
-        drawChar(at);
-    }
+    drawText(index, text_.size());
     for (std::size_t freed = 0; freed < freedCells; ++freed) {
         blankAt(text_.size() + freed);
     }
@@ -124,28 +149,65 @@ void LineEditor::moveCursorTo(std::size_t index) {
     writer_.moveTo(place.line, place.column);
 }
 
-void LineEditor::typeCharacter(char character) {
-    const bool lengthens = insert_ || cursor_ == text_.size();
-    if (lengthens && text_.size() == kMaxLength) {
-        writer_.warn();
-        return;
+// The text has room for the longest answer from the start, so no key makes it grow.
+inline bool LineEditor::enterCharacter(char character) {
+    if (!insert_ && cursor_ < text_.size()) {
+        text_[cursor_++] = character;
+        return true;
     }
-    if (insert_) {
-        text_.insert(cursor_, 1, character);
-        redrawFrom(cursor_, 0);
+    if (text_.size() == kMaxLength) {
+        return false;
+    }
+    if (cursor_ == text_.size()) {
+        text_.push_back(character);
     } else {
-        if (cursor_ == text_.size()) {
-            text_.push_back(character);
-        } else {
-            text_[cursor_] = character;
-        }
-        drawChar(cursor_);
+        text_.insert(cursor_, 1, character);
     }
-    moveCursorTo(cursor_ + 1);
+    ++cursor_;
+    return true;
 }
 
-// Blanks up to the next tab stop of the screen, typed one by one like spaces. A Tab is one
-// key: when its blanks do not all fit in the longest answer, none is typed.
+void LineEditor::showTypedFrom(std::size_t index) {
+    if (cursor_ == index) {
+        return;
+    }
+    drawText(index, insert_ ? text_.size() : cursor_);
+    moveCursorTo(cursor_);
+}
+
+// The characters that have already arrived behind the first are one edit with it. Once the
+// text is full every further one is refused, so the warnings all come after what was typed,
+// as they would key by key.
+Key LineEditor::typeCharacters(Key first) {
+    const std::size_t from = cursor_;
+    int refused = 0;
+    Key key = first;
+    std::size_t waiting = 0;
+    for (;;) {
+        if (!enterCharacter(key.character)) {
+            ++refused;
+        }
+        if (waiting == 0) {
+            waiting = keyboard_.charactersWaiting();
+            if (waiting == 0) {
+                break;
+            }
+        }
+        --waiting;
+        key = keyboard_.nextKey();
+        if (!typesCharacter(key)) {
+            break;
+        }
+    }
+    showTypedFrom(from);
+    for (; refused > 0; --refused) {
+        writer_.warn();
+    }
+    return key;
+}
+
+// Blanks up to the next tab stop of the screen, typed like spaces. A Tab is one key: when its
+// blanks do not all fit in the longest answer, none is typed.
 void LineEditor::typeTab() {
     const auto blanks = static_cast<std::size_t>(kTabStop - (writer_.column() - 1) % kTabStop);
     const std::size_t overwritten = insert_ ? 0 : std::min(blanks, text_.size() - cursor_);
@@ -153,9 +215,11 @@ void LineEditor::typeTab() {
         writer_.warn();
         return;
     }
+    const std::size_t from = cursor_;
     for (std::size_t typed = 0; typed < blanks; ++typed) {
-        typeCharacter(' ');
+        enterCharacter(' ');
     }
+    showTypedFrom(from);
 }
 
 void LineEditor::deleteAt(std::size_t index) {

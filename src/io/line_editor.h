@@ -31,13 +31,22 @@ class LineEditor {
 
     Place placeOf(std::size_t index) const;
     void bringIntoView(std::size_t index);
-    void drawChar(std::size_t index);
+    // Draws the characters of the text from one index up to another.
+    void drawText(std::size_t from, std::size_t to);
     void blankAt(std::size_t index);
     // Redraws the text from index to its end and blanks the cells that a deletion freed.
     void redrawFrom(std::size_t index, std::size_t freedCells);
     void moveCursorTo(std::size_t index);
 
-    void typeCharacter(char character);
+    static bool typesCharacter(Key key);
+    // Puts the character into the text at the cursor and moves the cursor past it, drawing
+    // nothing; false when the text cannot take it.
+    bool enterCharacter(char character);
+    // Draws what was entered from the index up to the cursor, and the cursor after it.
+    void showTypedFrom(std::size_t index);
+    // Types the character and those that have arrived behind it; gives the last key read,
+    // which is one of them unless another key ended the run.
+    Key typeCharacters(Key first);
     void typeTab();
     void deleteAt(std::size_t index);
     void eraseFrom(std::size_t index);

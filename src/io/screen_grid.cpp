@@ -1,37 +1,25 @@
 #include "io/screen_grid.h"
 
-#include "io/screen.h"
+#include <algorithm>
 
 namespace testamero {
 
 ScreenGrid::ScreenGrid(int columns)
-    : columns_(columns),
-      rows_(Screen::kLines, std::string(static_cast<std::size_t>(columns), ' ')) {}
+    : columns_(columns), cells_(Screen::kLines * rowLength(), ' ') {}
 
 void ScreenGrid::clear() {
-    for (auto& row : rows_) {
-        row.assign(static_cast<std::size_t>(columns_), ' ');
-    }
-}
-
-void ScreenGrid::put(int line, int column, char character) {
-    rows_.at(static_cast<std::size_t>(line - 1)).at(static_cast<std::size_t>(column - 1)) =
-        character;
+    std::fill(cells_.begin(), cells_.end(), ' ');
 }
 
 void ScreenGrid::scrollUp() {
-    for (int line = 1; line < Screen::kScrollingLines; ++line) {
-        rows_[static_cast<std::size_t>(line - 1)] = rows_[static_cast<std::size_t>(line)];
-    }
-    rows_[Screen::kScrollingLines - 1].assign(static_cast<std::size_t>(columns_), ' ');
-}
-
-char ScreenGrid::at(int line, int column) const {
-    return rows_.at(static_cast<std::size_t>(line - 1)).at(static_cast<std::size_t>(column - 1));
+    const auto length = static_cast<long>(rowLength());
+    const auto lastRow = cells_.begin() + (Screen::kScrollingLines - 1) * length;
+    std::copy(cells_.begin() + length, lastRow + length, cells_.begin());
+    std::fill(lastRow, lastRow + length, ' ');
 }
 
 std::string_view ScreenGrid::row(int line) const {
-    return rows_.at(static_cast<std::size_t>(line - 1));
+    return std::string_view(cells_).substr(offsetOf(line, 1), rowLength());
 }
 
 std::string_view ScreenGrid::trimmedRow(int line) const {

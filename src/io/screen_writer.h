@@ -20,18 +20,29 @@ class ScreenWriter {
     int usedColumns() const { return column_ - 1; }
 
     void clear();
-    void write(char character);
+    void write(char character) {
+        screen_.put(line_, column_, character);
+        if (column_ == width_) {
+            endLine();
+        } else {
+            moveTo(line_, column_ + 1);
+        }
+    }
     void write(std::string_view text);
     void endLine();
 
     // For the line editor, which draws its typed text at places of its own.
-    void put(int line, int column, char character);
-    void moveTo(int line, int column);
-    void scrollUp();
-    void warn();
+    void put(int line, int column, char character) { screen_.put(line, column, character); }
+    void moveTo(int line, int column) {
+        line_ = line;
+        column_ = column;
+        screen_.placeCursor(line, column);
+    }
+    void scrollUp() { screen_.scrollUp(); }
+    void warn() { screen_.warn(); }
 
     // Shows the cursor where it stands and everything drawn so far; before every wait.
-    void flush();
+    void flush() { screen_.flush(); }
 
   private:
     Screen& screen_;

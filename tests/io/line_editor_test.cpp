@@ -303,5 +303,85 @@ TEST(LineEditorBreak, BreakInTheMiddleOfAnAnswerDropsIt) {
     EXPECT_EQ(io.keyboard.keys.size(), 5u);
 }
 
+// What a question left behind: the answer, the whole screen and the cursor, and what the
+// screen was told.
+struct Outcome {
+    std::string line;
+    std::vector<std::string> rows;
+    int cursorLine;
+    int cursorColumn;
+    int warnings;
+    int scrolls;
+    int flushes;
+};
+
+Outcome askAfter(const std::vector<Stroke>& strokes, int linesBefore, bool typedAhead) {
+    MemoryConsole io;
+    for (int n = 1; n <= linesBefore; ++n) {
+        io.console.showLine("L" + std::to_string(n));
+    }
+    feed(io.keyboard, strokes);
+    io.keyboard.typedAhead = typedAhead;
+    const int flushesBefore = io.screen.flushes;
+    std::string line = io.console.askLine("? ");
+    return {std::move(line),
+            io.screen.rows(),
+            io.screen.cursorLine,
+            io.screen.cursorColumn,
+            io.screen.warnings,
+            io.screen.scrolls,
+            io.screen.flushes - flushesBefore};
+}
+
+struct AheadCase {
+    const char* name;
+    std::vector<Stroke> strokes;
+    int linesBefore = 0;
+};
+
+class TypedAhead : public ::testing::TestWithParam<AheadCase> {};
+
+// Characters that are already there when the first of them is read are drawn as one edit; the
+// screen must end as it does when each comes on its own.
+TEST_P(TypedAhead, GivesTheScreenOfKeysTypedOneByOne) {
+    const Outcome alone = askAfter(GetParam().strokes, GetParam().linesBefore, false);
+    const Outcome ahead = askAfter(GetParam().strokes, GetParam().linesBefore, true);
+    EXPECT_EQ(ahead.line, alone.line);
+    EXPECT_EQ(ahead.rows, alone.rows);
+    EXPECT_EQ(ahead.cursorLine, alone.cursorLine);
+    EXPECT_EQ(ahead.cursorColumn, alone.cursorColumn);
+    EXPECT_EQ(ahead.warnings, alone.warnings);
+    EXPECT_EQ(ahead.scrolls, alone.scrolls);
+    EXPECT_LT(ahead.flushes, alone.flushes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, TypedAhead,
+    ::testing::Values(
+        AheadCase{"PastColumnEightyAndLineTwentyFour", {typed(std::string(200, 'x'))}, 22},
+        AheadCase{"OverwriteThenLengthen",
+                  {typed(std::string(90, 'a')), press(KeyName::Left, 5), typed("BCDEFGHIJ")}},
+        AheadCase{"InsertPushesTheRestOnAndScrolls",
+                  {typed(std::string(150, 'a')), press(KeyName::Left, 100), press(KeyName::Insert),
+                   typed(std::string(60, 'X'))},
+                  22},
+        AheadCase{"OverwritePastTheLongestAnswerWarnsAfterTyping",
+                  {typed(std::string(250, 'a')), press(KeyName::Left, 3), typed("BCDEFGH")}},
+        AheadCase{"InsertIntoAFullAnswerOnlyWarns",
+                  {typed(std::string(255, 'a')), press(KeyName::Left, 9), press(KeyName::Insert),
+                   typed("XYZ")}},
+        AheadCase{"ControlCharactersAndTabsBetweenRuns",
+                  {typed("AB\x01"
+                         "CD"),
+                   press(KeyName::Tab), typed("EF"), press(KeyName::Backspace), typed("GH")}}),
+    [](const ::testing::TestParamInfo<AheadCase>& instance) { return instance.param.name; });
+
+TEST(TypedAhead, ALongAnswerIsShownByOneFlush) {
+    const std::vector<Stroke> answer{typed(std::string(255, 'W'))};
+    // Before the first key, and before the Enter that the run leaves waiting.
+    EXPECT_EQ(askAfter(answer, 0, true).flushes, 2);
+    EXPECT_EQ(askAfter(answer, 0, false).flushes, 256);
+}
+
 }  // namespace
 }  // namespace testamero

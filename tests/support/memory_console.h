@@ -126,6 +126,16 @@ class MemoryKeyboard final : public Keyboard {
         breakPressed = false;
         return pending;
     }
+    std::size_t charactersWaiting() override {
+        if (!typedAhead) {
+            return 0;
+        }
+        const auto other = std::find_if(keys.begin(), keys.end(), [](Key key) {
+            return key.name != KeyName::Character ||
+                   static_cast<unsigned char>(key.character) < ' ';
+        });
+        return static_cast<std::size_t>(other - keys.begin());
+    }
 
     // Each character a key; a line feed is Enter.
     void type(std::string_view text) {
@@ -140,6 +150,9 @@ class MemoryKeyboard final : public Keyboard {
     void press(KeyName name) { keys.push_back(Key::named(name)); }
 
     std::deque<Key> keys;
+    // Whether the queued keys are all there already, as when typed ahead or pasted; otherwise
+    // each comes only once the program waits for it, as when typed one at a time.
+    bool typedAhead = false;
     bool breakPressed = false;
     int keysRead = 0;
 };

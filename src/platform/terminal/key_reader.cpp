@@ -1,5 +1,6 @@
 #include "platform/terminal/key_reader.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -55,6 +56,17 @@ bool KeyReader::typedAhead(std::string_view bytes) {
     while (receive(Clock::now())) {
     }
     return queued().find(bytes) != std::string_view::npos;
+}
+
+std::size_t KeyReader::charactersWaiting() const {
+    if (breakSignalled()) {
+        return 0;
+    }
+    const std::string_view bytes = queued();
+    const auto control = std::find_if(bytes.begin(), bytes.end(), [](char byte) {
+        return static_cast<unsigned char>(byte) < 0x20 || byte == 0x7f;
+    });
+    return static_cast<std::size_t>(control - bytes.begin());
 }
 
 std::string_view KeyReader::queued() const {

@@ -35,6 +35,9 @@ class KeyReader {
     std::string_view lastKeyBytes() const { return last_; }
     // Reads whatever has been typed, without waiting, and looks for the bytes among it.
     bool typedAhead(std::string_view bytes);
+    // How many of the bytes already read are typed characters in a row, each a key of its own:
+    // every byte from 32 up but Delete. None once the break is signalled, which comes first.
+    std::size_t charactersWaiting() const;
 
   private:
     // Waits until the deadline (kNoDeadline: as long as it takes) for bytes and adds them to

@@ -204,6 +204,10 @@ bool PlainKeyboard::breakPending() {
     return breakSignalled();
 }
 
+std::size_t PlainKeyboard::charactersWaiting() {
+    return reader_.charactersWaiting();
+}
+
 Key PlainKeyboard::nextKey() {
     Key key = reader_.next();
     if (afterReturn_ && reader_.lastKeyBytes() == kReturnAndLineFeed.substr(1)) {

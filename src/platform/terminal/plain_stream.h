@@ -101,6 +101,7 @@ class PlainKeyboard final : public Keyboard {
 
     Key nextKey() override;
     bool breakPending() override;
+    std::size_t charactersWaiting() override;
 
   private:
     PlainScreen* screen_;

@@ -18,4 +18,8 @@ bool TerminalKeyboard::breakPending() {
     return reader_.typedAhead(keyBytes(KeyName::Break)) || breakSignalled();
 }
 
+std::size_t TerminalKeyboard::charactersWaiting() {
+    return reader_.charactersWaiting();
+}
+
 }  // namespace testamero

@@ -17,6 +17,8 @@ class TerminalKeyboard final : public Keyboard {
     Key nextKey() override;
     // Reads whatever has been typed, without waiting, and looks for Ctrl-C among it.
     bool breakPending() override;
+    // Looks only at what has been read already.
+    std::size_t charactersWaiting() override;
 
   private:
     KeyReader reader_;

@@ -340,5 +340,23 @@ TEST(PlainScreen, WarnsWithTheBellOnlyWhereTheTerminalEchoes) {
     }
 }
 
+// Only what has been read counts, and a control byte or Delete ends the count; a carriage
+// return and its line feed are one Enter, after which the count goes on.
+TEST(PlainKeyboard, CharactersWaitingCountsTypedBytesAlreadyRead) {
+    Pipe in;
+    const std::string bytes =
+        "ab\xe9\x7f"
+        "c\r\nd";
+    ASSERT_EQ(::write(in.writeEnd(), bytes.data(), bytes.size()),
+              static_cast<ssize_t>(bytes.size()));
+    PlainKeyboard keyboard(in.readEnd());
+    EXPECT_EQ(keyboard.charactersWaiting(), 0U);
+    const std::vector<std::size_t> waitingAfterEach{2, 1, 0, 1, 0, 1, 0};
+    for (const std::size_t waiting : waitingAfterEach) {
+        keyboard.nextKey();
+        EXPECT_EQ(keyboard.charactersWaiting(), waiting);
+    }
+}
+
 }  // namespace
 }  // namespace testamero

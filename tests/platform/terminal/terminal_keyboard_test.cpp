@@ -91,6 +91,19 @@ TEST(TerminalKeyboard, BreakPendingFindsCtrlCBehindOtherKeys) {
     EXPECT_EQ(keyboard.nextKey(), Key::typed('0'));
 }
 
+// Only what has been read counts, and a control byte or a sequence ends the count.
+TEST(TerminalKeyboard, CharactersWaitingCountsTypedBytesAlreadyRead) {
+    TypingPipe pipe;
+    TerminalKeyboard keyboard(pipe.readEnd());
+    pipe.type(std::string("AB\xe9") + std::string(keyBytes(KeyName::Left)) + "C\x7f");
+    EXPECT_EQ(keyboard.charactersWaiting(), 0U);
+    const std::vector<std::size_t> waitingAfterEach{2, 1, 0, 1, 0, 0};
+    for (const std::size_t waiting : waitingAfterEach) {
+        keyboard.nextKey();
+        EXPECT_EQ(keyboard.charactersWaiting(), waiting);
+    }
+}
+
 TEST(TerminalKeyboard, ChangeOfWindowSizeWhileWaitingIsPassedOnAtOnce) {
     installResizeSignal();
     TypingPipe pipe;
