@@ -180,9 +180,13 @@ void Printer::gatherBytes(std::string_view bytes, FailureLocation where) {
 void Printer::gatherLineEnd(FailureLocation where) {
     gathered_ += kLineEnd;
     column_ = 0;
-    if (linesPerPage_ && ++linesOnPage_ == *linesPerPage_) {
-        linesOnPage_ = 0;
-        pageJustFilled_ = true;
+    // Only the line end that fills a page leaves the printer at the top of the next one; any
+    // other line end, an empty line after a full page included, puts a line on the page.
+    if (linesPerPage_) {
+        pageJustFilled_ = ++linesOnPage_ == *linesPerPage_;
+        if (pageJustFilled_) {
+            linesOnPage_ = 0;
+        }
     }
     if (gathered_.size() >= kLongestRun) {
         sendGathered();

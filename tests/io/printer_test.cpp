@@ -322,6 +322,17 @@ INSTANTIATE_TEST_SUITE_P(
                                3,
                                {line(repeated(80, 'A')), line("B"), formFeed()},
                                repeated(80, 'A') + kLineEnd + kLineEnd + "B" + kLineEnd},
+                      // The line after a page's last one is on the next page, even when it is
+                      // empty or only the line end of an item that filled the page.
+                      PageCase{"FormFeedAfterAnEmptyLineOnTheNextPage",
+                               3,
+                               {line("A"), line("B"), line("C"), line(""), formFeed()},
+                               kThreeLines + kLineEnd + "\f"},
+                      PageCase{"FormFeedAfterTheLineEndOfAnItemThatFilledThePage",
+                               3,
+                               {line("A"), line("B"), line(repeated(80, 'C')), formFeed()},
+                               "A" + kLineEnd + "B" + kLineEnd + repeated(80, 'C') + kLineEnd +
+                                   kLineEnd + "\f"},
                       PageCase{"CarriageReturnInATextIsALineOnThePage",
                                3,
                                {text("A\rB"), line(""), line("C"), formFeed()},
