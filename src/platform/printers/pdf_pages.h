@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/printers/pdf_writer.h"
+
+namespace testamero {
+
+// The pages a page printer makes of the channel's bytes, as a text filter prints plain text: a
+// line feed ends the line, a carriage return goes back to its first column, a backspace steps
+// back one column so that the next letter is printed over the one there, and other control
+// bytes take no column. A page ends after its last line and at a form feed; a form feed on a
+// page that has nothing on it yet starts no page of its own, so no page is ever empty. The
+// bytes of a line become letters as typed (UTF-8, else Latin-1) once the line is complete.
+class PdfPages {
+  public:
+    explicit PdfPages(int linesPerPage);
+
+    void add(std::string_view bytes);
+    // Every page so far, the one still open included when anything is on it.
+    std::vector<PdfPage> pages() const;
+
+  private:
+    void endLine();
+    void endPage();
+    PdfPage openPage() const;
+
+    int linesPerPage_;
+    std::vector<PdfPage> pages_;
+    PdfPage page_;
+    std::string line_;
+};
+
+}  // namespace testamero
