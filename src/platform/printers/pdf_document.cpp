@@ -121,6 +121,15 @@ PdfDocument::PdfDocument(std::string path, PaperSize paper)
     available_ = nameIsUsable();
 }
 
+PdfDocument::FileIdentity PdfDocument::FileIdentity::of(const struct stat& about) {
+    return {about.st_dev, about.st_ino, about.st_size, about.st_mtim};
+}
+
+bool PdfDocument::FileIdentity::operator==(const FileIdentity& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+}
+
 bool PdfDocument::available() const {
     return available_;
 }
@@ -161,8 +170,7 @@ PrinterAnswer PdfDocument::endCopy() {
 bool PdfDocument::nameIsUsable() const {
     struct stat named {};
     if (::lstat(path_.c_str(), &named) == 0) {
-        return document_ && S_ISREG(named.st_mode) && named.st_dev == document_->device &&
-               named.st_ino == document_->inode;
+        return document_ && S_ISREG(named.st_mode) && FileIdentity::of(named) == *document_;
     }
     if (errno != ENOENT) {
         return false;
@@ -199,7 +207,7 @@ PrinterAnswer PdfDocument::writeDocument(std::string_view document) {
         removeFile(temporary);
         return placed;
     }
-    document_ = FileIdentity{written.st_dev, written.st_ino};
+    document_ = FileIdentity::of(written);
     // The new name is on the disk only once the folder is.
     const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,10 +49,16 @@ class PdfDocument final : public PrinterPort {
     PrinterAnswer endCopy() override;
 
   private:
-    // Which file on which device: how the port knows its own document again.
+    // How the port knows its own document again: which file on which device, and, since a new
+    // file may be given the number of one deleted, its size and when it was written.
     struct FileIdentity {
         dev_t device = 0;
         ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{};
+
+        static FileIdentity of(const struct stat& about);
+        bool operator==(const FileIdentity& other) const;
     };
 
     bool nameIsUsable() const;
