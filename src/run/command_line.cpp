@@ -22,6 +22,7 @@ constexpr std::string_view kUsage =
     "\n"
     "The printer is named by the environment variable TESTAMERO_PRINTER:\n"
     "  PATH        a file, appended to, or a device such as /dev/usb/lp0\n"
+    "  NAME.pdf    a PDF document of the will, on the system's default paper\n"
     "  cups:QUEUE  the print queue QUEUE of the print service (lpstat -p lists them)\n"
     "  cups:       the print service's default queue\n"
     "When it is unset or empty: /dev/lp0 when it exists, else the print service's\n"

@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "platform/system/signal_handler.h"
 #include "platform/system/wake_pipe.h"
 
 namespace testamero {

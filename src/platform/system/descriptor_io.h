@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace testamero {
@@ -15,11 +16,9 @@ bool openStandardDescriptors();
 // refuses (a closed reader, a full disk); errno then tells why.
 bool writeAll(int descriptor, std::string_view bytes);
 
-// True when a read would not wait: bytes are there, or the stream has ended or failed.
-bool readable(int descriptor);
-
-// Reads what is there, at most capacity bytes, waiting for the first one. Gives the count,
-// 0 at the end of the stream, -1 when the break signal came first or the read failed.
-long readSome(int descriptor, char* buffer, std::size_t capacity);
+// Reads what is there, at most capacity bytes, once a wait has found input. Gives the count, 0 at
+// the end of the stream or when it cannot be read, nothing when no byte came after all (a
+// descriptor that does not block, or a signal): the caller waits again.
+std::optional<std::size_t> readSome(int descriptor, char* buffer, std::size_t capacity);
 
 }  // namespace testamero

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/system/descriptor_io.h"
-#include "platform/system/wake_pipe.h"
+#include "platform/system/signal_handler.h"
 
 namespace testamero {
 

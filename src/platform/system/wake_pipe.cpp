@@ -1,7 +1,6 @@
 #include "platform/system/wake_pipe.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,16 +64,6 @@ void WakePipe::drain() const {
         // Empty (EAGAIN) or, were it ever so, closed: nothing is left to read.
         return;
     }
-}
-
-bool catchSignal(int signalNumber, void (*handler)(int), int flags, struct sigaction* previous) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    if (::sigemptyset(&action.sa_mask) != 0) {
-        return false;
-    }
-    action.sa_flags = flags;
-    return ::sigaction(signalNumber, &action, previous) == 0;
 }
 
 }  // namespace testamero

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <signal.h>
-
 namespace testamero {
 
 // A self-pipe: a signal handler wakes a wait on descriptor() by writing one byte, and the
@@ -23,11 +21,5 @@ class WakePipe {
   private:
     int ends_[2] = {-1, -1};
 };
-
-// Sets handler for the signal, with the flags given (SA_RESTART or none) and no other signal
-// blocked while it runs; previous, when given, receives the action it replaces. False when the
-// system refuses, and nothing is changed then.
-bool catchSignal(int signalNumber, void (*handler)(int), int flags,
-                 struct sigaction* previous = nullptr);
 
 }  // namespace testamero

@@ -14,6 +14,10 @@ struct KeySequence {
     std::string_view sentBy;
 };
 
+// Enter as a carriage return and a line feed together (telnet-style line ends), which a keyboard
+// also takes as one Enter when its two bytes come apart.
+inline constexpr std::string_view kReturnAndLineFeed = "\r\n";
+
 // Every key the terminal keyboard knows by name, as the terminals it serves send it. The decoder
 // names a sequence by this table, its unit tests check each entry, and the end-to-end tests type
 // these bytes into a real terminal, so a key tested in one is the key sent in the other. Each
@@ -22,7 +26,7 @@ struct KeySequence {
 inline constexpr KeySequence kKeySequences[] = {
     {KeyName::Enter, "\r", "every terminal"},
     {KeyName::Enter, "\n", "Ctrl-J, and pasted text"},
-    {KeyName::Enter, "\r\n", "telnet-style line ends"},
+    {KeyName::Enter, kReturnAndLineFeed, "telnet-style line ends"},
     {KeyName::Backspace, "\x7f", "xterm, tmux, screen, rxvt, Linux console"},
     {KeyName::Backspace, "\x08", "terminals set to send Ctrl-H"},
     {KeyName::Tab, "\t", "every terminal"},

@@ -1,9 +1,13 @@
 #include "platform/terminal/plain_stream.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/system/break_signal.h"
 #include "platform/system/descriptor_io.h"
+#include "platform/system/input_wait.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/key_table.h"
 
 namespace testamero {
 
@@ -39,10 +43,9 @@ void PlainScreen::continueLineAs(std::string& written, std::string_view wanted) 
 
 void PlainScreen::emitRow(int line) {
     std::string written;
-    if (line == partialLine_) {
-        written = std::move(partial_);
-        partialLine_ = 0;
-        partial_.clear();
+    if (partial_ && partial_->line == line) {
+        written = std::move(partial_->written);
+        partial_.reset();
     }
     continueLineAs(written, grid_.trimmedRow(line));
     pending_ += '\n';
@@ -50,8 +53,8 @@ void PlainScreen::emitRow(int line) {
 
 void PlainScreen::emitRowsBefore(int line) {
     // The rows of a line that the terminal is echoing wait until the line has ended.
-    if (echoing_) {
-        line = std::min(line, echoFromLine_);
+    if (echoed_) {
+        line = std::min(line, echoed_->fromLine);
     }
     for (; nextRowToEmit_ < line; ++nextRowToEmit_) {
         emitRow(nextRowToEmit_);
@@ -60,14 +63,12 @@ void PlainScreen::emitRowsBefore(int line) {
 
 void PlainScreen::clear() {
     const bool cursorRowShown =
-        !grid_.trimmedRow(cursorLine_).empty() || partialLine_ == cursorLine_;
+        !grid_.trimmedRow(cursorLine_).empty() || (partial_ && partial_->line == cursorLine_);
     emitRowsBefore(cursorRowShown ? cursorLine_ + 1 : cursorLine_);
     grid_.clear();
     nextRowToEmit_ = 1;
-    partialLine_ = 0;
-    partial_.clear();
-    echoing_ = false;
-    echoEnded_.reset();
+    partial_.reset();
+    echoed_.reset();
 }
 
 void PlainScreen::put(int line, int column, char character) {
@@ -77,18 +78,17 @@ void PlainScreen::put(int line, int column, char character) {
 // Line 1 is about to be lost: write it out first if it has not been written yet, unless it is
 // the terminal's to show.
 void PlainScreen::scrollUp() {
-    if (echoing_ && echoFromLine_ == 1) {
-        if (partialLine_ == 1) {
-            partialLine_ = 0;
-            partial_.clear();
-        }
-    } else {
+    if (!echoed_ || echoed_->fromLine != 1) {
         emitRowsBefore(2);
     }
     grid_.scrollUp();
     nextRowToEmit_ = std::max(1, nextRowToEmit_ - 1);
-    partialLine_ = std::max(0, partialLine_ - 1);
-    echoFromLine_ = std::max(1, echoFromLine_ - 1);
+    if (partial_ && --partial_->line == 0) {
+        partial_.reset();
+    }
+    if (echoed_) {
+        echoed_->fromLine = std::max(1, echoed_->fromLine - 1);
+    }
 }
 
 void PlainScreen::placeCursor(int line, int column) {
@@ -97,18 +97,17 @@ void PlainScreen::placeCursor(int line, int column) {
     // The first move after a typed line has ended is the line end that follows it: the rows
     // above the cursor are on the terminal, and so is the line end when it echoed one. A move
     // within the row leaves that row as the terminal shows it, to be completed later.
-    if (echoEnded_ && line > echoFromLine_) {
+    if (!echoed_ || !echoed_->endShown) {
+        return;
+    }
+    if (line > echoed_->fromLine) {
         nextRowToEmit_ = std::max(nextRowToEmit_, line);
-        partialLine_ = 0;
-        partial_.clear();
-        if (!*echoEnded_) {
+        partial_.reset();
+        if (!*echoed_->endShown) {
             pending_ += '\n';
         }
     }
-    if (echoEnded_) {
-        echoing_ = false;
-        echoEnded_.reset();
-    }
+    echoed_.reset();
 }
 
 // A transcript has nowhere to sound the warning.
@@ -130,27 +129,24 @@ void PlainScreen::showUpToCursor() {
     emitRowsBefore(cursorLine_);
     const std::string_view shown =
         grid_.row(cursorLine_).substr(0, static_cast<std::size_t>(cursorColumn_ - 1));
-    if (echoing_) {
+    if (echoed_) {
         // Waiting again within the same typed line: the terminal shows what came meanwhile.
-        partialLine_ = cursorLine_;
-        partial_ = shown;
+        partial_ = PartialRow{cursorLine_, std::string(shown)};
     } else {
-        if (partialLine_ != cursorLine_) {
-            partialLine_ = cursorLine_;
-            partial_.clear();
+        if (!partial_ || partial_->line != cursorLine_) {
+            partial_ = PartialRow{cursorLine_, {}};
         }
-        continueLineAs(partial_, shown);
+        continueLineAs(partial_->written, shown);
         if (echo_ == TypedKeysEcho::ByTerminal) {
-            echoing_ = true;
-            echoFromLine_ = cursorLine_;
+            echoed_ = EchoedLine{cursorLine_, std::nullopt};
         }
     }
     write();
 }
 
 void PlainScreen::typedLineEnded(bool lineEndShown) {
-    if (echoing_) {
-        echoEnded_ = lineEndShown;
+    if (echoed_) {
+        echoed_->endShown = lineEndShown;
     }
 }
 
@@ -180,44 +176,38 @@ Key PlainKeyboard::decodeNext() {
             if (ended_) {
                 return Key::named(KeyName::EndOfInput);
             }
-            if (screen_ != nullptr && !readable(descriptor_)) {
+            if (screen_ != nullptr &&
+                waitForInputOrBreak(descriptor_, WaitClock::now()) != InputWait::Input) {
                 screen_->showUpToCursor();
             }
-            const long got = readSome(descriptor_, buffer_, sizeof buffer_);
-            if (got <= 0) {
-                ended_ = !breakSignalled();
+            switch (waitForInputOrBreak(descriptor_)) {
+                case InputWait::Input:
+                    break;
+                case InputWait::Break:
+                    continue;
+                // With no deadline, only a wait the system cannot make ends here.
+                case InputWait::TimeUp:
+                case InputWait::Failed:
+                    ended_ = true;
+                    continue;
+            }
+            const std::optional<std::size_t> got = readSome(descriptor_, buffer_, sizeof buffer_);
+            if (!got) {
                 continue;
             }
+            ended_ = *got == 0;
             begin_ = 0;
-            end_ = static_cast<std::size_t>(got);
+            end_ = *got;
+            continue;
         }
-        const auto byte = static_cast<unsigned char>(buffer_[begin_++]);
-        const bool afterReturn = skipLineFeed_;
-        skipLineFeed_ = false;
-        switch (byte) {
-            case '\n':
-                if (afterReturn) {
-                    continue;
-                }
-                return Key::named(KeyName::Enter);
-            case '\r':
-                skipLineFeed_ = true;
-                return Key::named(KeyName::Enter);
-            case '\t':
-                return Key::named(KeyName::Tab);
-            case 0x08:
-            case 0x7f:
-                return Key::named(KeyName::Backspace);
-            case 0x1b:
-                return Key::named(KeyName::Escape);
-            case 0x03:
-                return Key::named(KeyName::Break);
-            default:
-                if (byte < 0x20) {
-                    return Key::named(KeyName::Unknown);
-                }
-                return Key::typed(static_cast<char>(byte));
+        const std::string_view byte(buffer_ + begin_++, 1);
+        const bool lineFeedEndsEnter =
+            std::exchange(afterReturn_, false) && byte == kReturnAndLineFeed.substr(1);
+        if (lineFeedEndsEnter) {
+            continue;
         }
+        afterReturn_ = byte == kReturnAndLineFeed.substr(0, 1);
+        return decodeKey(byte, false)->key;
     }
 }
 

@@ -50,6 +50,19 @@ class PlainScreen final : public Screen {
     void continueLineAs(std::string& written, std::string_view wanted);
     void write();
 
+    // The row written as far as the cursor before a wait, with no line end after it yet.
+    struct PartialRow {
+        int line;
+        std::string written;
+    };
+    // A typed line that the terminal is echoing: the rows from its first one down are the
+    // terminal's to show, and are passed over once the line has ended.
+    struct EchoedLine {
+        int fromLine;
+        // Set once the typed line has ended: whether the terminal showed its line end.
+        std::optional<bool> endShown;
+    };
+
     int descriptor_;
     TypedKeysEcho echo_;
     ScreenGrid grid_;
@@ -57,15 +70,8 @@ class PlainScreen final : public Screen {
     int cursorColumn_ = 1;
     // Rows above this one have been written out.
     int nextRowToEmit_ = 1;
-    // The row written as far as the cursor before a wait (0: none), and what was written of it.
-    int partialLine_ = 0;
-    std::string partial_;
-    // While the terminal echoes a typed line, the rows from partialLine_ down are its to show;
-    // they are passed over once the line has ended.
-    bool echoing_ = false;
-    int echoFromLine_ = 1;
-    // Once the typed line has ended: whether the terminal showed its line end.
-    std::optional<bool> echoEnded_;
+    std::optional<PartialRow> partial_;
+    std::optional<EchoedLine> echoed_;
     std::string pending_;
 };
 
@@ -88,7 +94,8 @@ class PlainKeyboard final : public Keyboard {
     char buffer_[4096];
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
-    bool skipLineFeed_ = false;
+    // The last key was a carriage return, whose line feed may come after it.
+    bool afterReturn_ = false;
     bool ended_ = false;
 };
 

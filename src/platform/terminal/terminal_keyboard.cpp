@@ -1,41 +1,17 @@
 #include "platform/terminal/terminal_keyboard.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <limits>
 #include <optional>
 #include <utility>
 
 #include "platform/system/break_signal.h"
+#include "platform/system/descriptor_io.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_table.h"
-#include "platform/terminal/terminal_signals.h"
 
 namespace testamero {
 
-namespace {
-
-constexpr auto kNoDeadline = TerminalKeyboard::Clock::time_point::max();
-
-// What poll takes: whole milliseconds, rounded up so that the wait never ends early; -1 waits
-// as long as it takes.
-int pollTimeoutUntil(TerminalKeyboard::Clock::time_point deadline) {
-    if (deadline == kNoDeadline) {
-        return -1;
-    }
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - TerminalKeyboard::Clock::now());
-    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(
-        left.count(), 0, std::numeric_limits<int>::max()));
-}
-
-}  // namespace
-
-TerminalKeyboard::TerminalKeyboard(int descriptor, std::function<void()> whenRedrawDue)
-    : descriptor_(descriptor), whenRedrawDue_(std::move(whenRedrawDue)) {}
+TerminalKeyboard::TerminalKeyboard(int descriptor, WakeUpCall redraw)
+    : descriptor_(descriptor), redraw_(std::move(redraw)) {}
 
 Key TerminalKeyboard::nextKey() {
     std::optional<Clock::time_point> escapeDeadline;
@@ -75,48 +51,31 @@ bool TerminalKeyboard::breakPending() {
 }
 
 bool TerminalKeyboard::receive(Clock::time_point deadline) {
-    for (;;) {
-        if (breakSignalled() || ended_) {
-            return false;
+    while (!ended_) {
+        switch (waitForInputOrBreak(descriptor_, deadline, redraw_)) {
+            case InputWait::Input:
+                break;
+            case InputWait::Break:
+            case InputWait::TimeUp:
+                return false;
+            case InputWait::Failed:
+                ended_ = true;
+                return false;
         }
-        const int wait = pollTimeoutUntil(deadline);
-        // Descriptors of -1 (a signal not installed) are passed over by poll.
-        pollfd waits[3] = {{descriptor_, POLLIN, 0},
-                           {breakWakeDescriptor(), POLLIN, 0},
-                           {redrawWakeDescriptor(), POLLIN, 0}};
-        const int ready = ::poll(waits, 3, wait);
-        if (ready < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
+        char bytes[256];
+        const std::optional<std::size_t> got = readSome(descriptor_, bytes, sizeof bytes);
+        if (!got) {
+            continue;
+        }
+        // Nothing at all: the terminal has hung up, or can no longer be read.
+        if (*got == 0) {
             ended_ = true;
             return false;
         }
-        if (ready == 0) {
-            return false;
-        }
-        if (waits[2].revents != 0) {
-            drainRedrawWake();
-            if (whenRedrawDue_) {
-                whenRedrawDue_();
-            }
-        }
-        if (waits[0].revents == 0) {
-            continue;
-        }
-        char bytes[256];
-        const ssize_t got = ::read(descriptor_, bytes, sizeof bytes);
-        if (got > 0) {
-            queue_.append(bytes, static_cast<std::size_t>(got));
-            return true;
-        }
-        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
-            continue;
-        }
-        // The terminal has hung up, or can no longer be read.
-        ended_ = true;
-        return false;
+        queue_.append(bytes, *got);
+        return true;
     }
+    return false;
 }
 
 }  // namespace testamero

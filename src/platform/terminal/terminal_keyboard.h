@@ -1,10 +1,10 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <string>
 
 #include "io/keyboard.h"
+#include "platform/system/input_wait.h"
 
 namespace testamero {
 
@@ -13,29 +13,29 @@ namespace testamero {
 // so keys typed while the program was busy are read by the next question.
 class TerminalKeyboard final : public Keyboard {
   public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = WaitClock;
 
     // How long a lone Escape waits for the rest of a sequence, counted from the moment the
     // keyboard began to wait for it. Terminals send a key's sequence in one go, and people do
     // not type this fast; a sequence that never ends is one key once the time is up.
     static constexpr std::chrono::milliseconds kEscapeWait{50};
 
-    // whenRedrawDue runs when the window changes size, or the program goes on after a stop,
-    // while the keyboard waits for a key, so that the screen can be drawn again at once.
-    explicit TerminalKeyboard(int descriptor, std::function<void()> whenRedrawDue = {});
+    // The redraw call is answered when the window changes size, or the program goes on after a
+    // stop, while the keyboard waits for a key, so that the screen can be drawn again at once.
+    explicit TerminalKeyboard(int descriptor, WakeUpCall redraw = {});
 
     Key nextKey() override;
     // Reads whatever has been typed, without waiting, and looks for Ctrl-C among it.
     bool breakPending() override;
 
   private:
-    // Waits until the deadline (Clock::time_point::max(): as long as it takes) for bytes and
+    // Waits until the deadline (kNoDeadline: as long as it takes) for bytes and
     // adds them to the queue. False when none came: the time ran out, the break was signalled
     // or input ended.
     bool receive(Clock::time_point deadline);
 
     int descriptor_;
-    std::function<void()> whenRedrawDue_;
+    WakeUpCall redraw_;
     std::string queue_;
     bool ended_ = false;
 };

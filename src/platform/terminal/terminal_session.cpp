@@ -50,6 +50,9 @@ TerminalSession::TerminalSession(std::unique_ptr<RawMode> mode, int input, int o
                                  TerminalSize size)
     : mode_(std::move(mode)),
       screen_(output, columns, size),
-      keyboard_(input, [this] { screen_.flush(); }) {}
+      keyboard_(input, WakeUpCall{redrawWakeDescriptor(), [this] {
+                                      drainRedrawWake();
+                                      screen_.flush();
+                                  }}) {}
 
 }  // namespace testamero

@@ -16,6 +16,13 @@ bool bothAreTerminals(int input, int output);
 // sequences: an editor's shell buffer, a speech or braille terminal.
 bool isDumbTerminal(const char* terminalType);
 
+// Where the terminal's code begins. Three things hold it together and are kept so: every key is
+// named by the one table of key_table.h, which the decoder reads and which its unit tests and
+// the end-to-end tests in tmux type from, so a key tested in one is the key sent in the other;
+// every sequence the screen writes is named and described in vt100.h; and the settings are put
+// back by the mode's guard at every ending, or by terminal_signals at a signal, whose handlers
+// take only async-signal-safe steps.
+//
 // The terminal's screen and keyboard for one run, with the terminal in raw mode. Ending the
 // session (however the run ended) leaves the last screen on view with the cursor below it,
 // visible, and puts the terminal's settings back exactly as they were.

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/system/signal_handler.h"
 #include "platform/system/wake_pipe.h"
 #include "platform/terminal/vt100.h"
 

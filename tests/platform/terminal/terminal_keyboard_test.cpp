@@ -95,7 +95,10 @@ TEST(TerminalKeyboard, ChangeOfWindowSizeWhileWaitingIsPassedOnAtOnce) {
     installResizeSignal();
     TypingPipe pipe;
     int redraws = 0;
-    TerminalKeyboard keyboard(pipe.readEnd(), [&redraws] { ++redraws; });
+    TerminalKeyboard keyboard(pipe.readEnd(), WakeUpCall{redrawWakeDescriptor(), [&redraws] {
+                                                             drainRedrawWake();
+                                                             ++redraws;
+                                                         }});
     ASSERT_EQ(std::raise(SIGWINCH), 0);
     pipe.type("a");
     EXPECT_EQ(keyboard.nextKey(), Key::typed('a'));
