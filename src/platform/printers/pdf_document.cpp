@@ -116,8 +116,7 @@ PdfDocument::PdfDocument(std::string path, PaperSize paper)
       folder_(folderOf(path_)),
       page_(pdfPageFor(paper)),
       title_(kTitleStart),
-      written_(page_.linesPerPage),
-      printed_(page_.linesPerPage) {
+      copy_(page_.linesPerPage) {
     available_ = nameIsUsable();
 }
 
@@ -138,12 +137,12 @@ PrinterReply PdfDocument::send(std::string_view bytes) {
     if (!available_) {
         return {0, PrinterAnswer::Fault};
     }
-    printed_.add(bytes);
+    copy_.add(bytes);
     return {bytes.size(), PrinterAnswer::Accepted};
 }
 
 void PdfDocument::reopen() {
-    printed_ = written_;
+    copy_ = PdfPages(page_.linesPerPage);
     available_ = nameIsUsable();
 }
 
@@ -157,10 +156,14 @@ PrinterAnswer PdfDocument::endCopy() {
     if (!available_) {
         return PrinterAnswer::Fault;
     }
+    const std::size_t written = contents_.size();
+    for (const PdfPage& page : copy_.takePages()) {
+        contents_.push_back(pdfPageContent(page_.sheet, page));
+    }
     const PrinterAnswer answer =
-        writeDocument(writePdf(page_.sheet, printed_.pages(), {title_, std::string(kProducer)}));
-    if (answer == PrinterAnswer::Accepted) {
-        written_ = printed_;
+        writeDocument(pdfDocument(page_.sheet, contents_, {title_, std::string(kProducer)}));
+    if (answer != PrinterAnswer::Accepted) {
+        contents_.resize(written);
     }
     return answer;
 }

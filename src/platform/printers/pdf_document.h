@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/printer_port.h"
 #include "platform/printers/paper_size.h"
@@ -69,9 +70,9 @@ class PdfDocument final : public PrinterPort {
     std::string folder_;
     PdfPageSetup page_;
     std::u32string title_;
-    // The pages of the copies written, and those with the copy now being printed.
-    PdfPages written_;
-    PdfPages printed_;
+    // The content of each page of the copies written, made once; and the copy being printed.
+    std::vector<std::string> contents_;
+    PdfPages copy_;
     std::optional<FileIdentity> document_;
     bool available_ = false;
 };

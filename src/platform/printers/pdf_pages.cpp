@@ -1,13 +1,28 @@
 #include "platform/printers/pdf_pages.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/printers/letters.h"
 
 namespace testamero {
 
 namespace {
 
+bool isPrintableAscii(char byte) {
+    return byte >= ' ' && byte <= '~';
+}
+
 // A blank prints nothing, so a letter printed over it after a backspace shows alone.
 std::u32string drawn(std::string_view bytes) {
+    // Most lines are printable ASCII alone, with the carriage return of their line end: their
+    // letters are their bytes, each in its own column.
+    if (bytes.ends_with('\r')) {
+        bytes.remove_suffix(1);
+    }
+    if (std::all_of(bytes.begin(), bytes.end(), isPrintableAscii)) {
+        return std::u32string(bytes.begin(), bytes.end());
+    }
     std::u32string cells;
     std::size_t column = 0;
     for (const char32_t letter : lettersOf(bytes)) {
@@ -33,28 +48,30 @@ std::u32string drawn(std::string_view bytes) {
 PdfPages::PdfPages(int linesPerPage) : linesPerPage_(linesPerPage > 0 ? linesPerPage : 1) {}
 
 void PdfPages::add(std::string_view bytes) {
-    for (const char byte : bytes) {
-        if (byte == '\n') {
+    while (!bytes.empty()) {
+        const auto found = std::find_if(bytes.begin(), bytes.end(),
+                                        [](char byte) { return byte == '\n' || byte == '\f'; });
+        line_.append(bytes.begin(), found);
+        if (found == bytes.end()) {
+            return;
+        }
+        if (*found == '\n') {
             endLine();
-        } else if (byte == '\f') {
+        } else {
             if (!line_.empty()) {
                 endLine();
             }
             if (!page_.empty()) {
                 endPage();
             }
-        } else {
-            line_ += byte;
         }
+        bytes.remove_prefix(static_cast<std::size_t>(found - bytes.begin()) + 1);
     }
 }
 
-std::vector<PdfPage> PdfPages::pages() const {
-    std::vector<PdfPage> all = pages_;
-    if (PdfPage last = openPage(); !last.empty()) {
-        all.push_back(std::move(last));
-    }
-    return all;
+std::vector<PdfPage> PdfPages::takePages() {
+    add("\f");
+    return std::exchange(pages_, {});
 }
 
 void PdfPages::endLine() {
@@ -68,14 +85,6 @@ void PdfPages::endLine() {
 void PdfPages::endPage() {
     pages_.push_back(std::move(page_));
     page_.clear();
-}
-
-PdfPage PdfPages::openPage() const {
-    PdfPage page = page_;
-    if (!line_.empty()) {
-        page.push_back(drawn(line_));
-    }
-    return page;
 }
 
 }  // namespace testamero

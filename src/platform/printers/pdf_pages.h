@@ -19,13 +19,12 @@ class PdfPages {
     explicit PdfPages(int linesPerPage);
 
     void add(std::string_view bytes);
-    // Every page so far, the one still open included when anything is on it.
-    std::vector<PdfPage> pages() const;
+    // Every page so far, the one still open ended as the end of a job ends it; none are left.
+    std::vector<PdfPage> takePages();
 
   private:
     void endLine();
     void endPage();
-    PdfPage openPage() const;
 
     int linesPerPage_;
     std::vector<PdfPage> pages_;

@@ -38,6 +38,44 @@ char winAnsiFor(char32_t letter) {
     return '?';
 }
 
+// The longest form a byte takes in a literal string: a backslash and three octal digits.
+constexpr std::size_t kLongestEscape = 4;
+
+// Writes the byte as a literal string holds it, and gives where the next one goes.
+char* escaped(char* out, unsigned char byte) {
+    if (byte >= 0x20 && byte < 0x7F && byte != '(' && byte != ')' && byte != '\\') {
+        *out++ = static_cast<char>(byte);
+    } else if (byte == '(' || byte == ')' || byte == '\\') {
+        *out++ = '\\';
+        *out++ = static_cast<char>(byte);
+    } else {
+        *out++ = '\\';
+        *out++ = static_cast<char>('0' + (byte >> 6));
+        *out++ = static_cast<char>('0' + ((byte >> 3) & 7));
+        *out++ = static_cast<char>('0' + (byte & 7));
+    }
+    return out;
+}
+
+// Appends the letters or bytes as one literal string, each through the given mapping to a byte;
+// the room for the longest form is made first, and what is not used given back.
+template <typename Unit, typename ToByte>
+void appendLiteral(std::string& out, std::basic_string_view<Unit> units, ToByte toByte) {
+    const std::size_t start = out.size();
+    out.resize(start + kLongestEscape * units.size() + 2);
+    char* next = out.data() + start;
+    *next++ = '(';
+    for (const Unit unit : units) {
+        next = escaped(next, static_cast<unsigned char>(toByte(unit)));
+    }
+    *next++ = ')';
+    out.resize(static_cast<std::size_t>(next - out.data()));
+}
+
+void appendPdfString(std::string& out, std::string_view bytes) {
+    appendLiteral(out, bytes, [](char byte) { return byte; });
+}
+
 // A text string of the information dictionary: plain when it is printable ASCII, else UTF-16
 // with its byte order mark, the form every reader takes for any letter.
 std::string textString(const std::u32string& text) {
@@ -84,46 +122,27 @@ std::string number(double value) {
     return written == "-0" || written.empty() ? "0" : std::string(written);
 }
 
-// Each line is shown with ' (to the next line, then the text), so the first position is one
-// line above the first baseline; a line with nothing on it only moves down with T*, and the
-// empty lines at the foot of the page are left out.
-std::string contentOf(const PdfSheet& sheet, const PdfPage& page) {
-    std::string content = "BT\n/F1 " + number(sheet.fontSize) + " Tf\n" + number(sheet.lineHeight) +
-                          " TL\n" + number(sheet.left) + " " +
-                          number(sheet.firstBaseline + sheet.lineHeight) + " Td\n";
-    std::size_t lines = page.size();
-    while (lines > 0 && page[lines - 1].find_first_not_of(U' ') == std::u32string::npos) {
-        --lines;
-    }
-    for (std::size_t at = 0; at < lines; ++at) {
-        const std::u32string& line = page[at];
-        const std::size_t end = line.find_last_not_of(U' ');
-        if (end == std::u32string::npos) {
-            content += "T*\n";
-            continue;
-        }
-        std::string bytes;
-        bytes.reserve(end + 1);
-        for (std::size_t column = 0; column <= end; ++column) {
-            bytes += winAnsiFor(line[column]);
-        }
-        content += pdfString(bytes) + "'\n";
-    }
-    return content + "ET";
-}
-
 // Writes the objects one after another and keeps where each one starts.
 class ObjectWriter {
   public:
-    explicit ObjectWriter(int objects) : offsets_(static_cast<std::size_t>(objects) + 1, 0) {}
+    ObjectWriter(int objects, std::size_t bytes)
+        : offsets_(static_cast<std::size_t>(objects) + 1, 0) {
+        out_.reserve(bytes);
+    }
 
     void header() { out_ += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"; }
 
     void object(int number, std::string_view body) {
-        offsets_[static_cast<std::size_t>(number)] = out_.size();
-        out_ += std::to_string(number) + " 0 obj\n";
+        begin(number);
         out_ += body;
         out_ += "\nendobj\n";
+    }
+
+    void stream(int number, std::string_view content) {
+        begin(number);
+        out_ += "<< /Length " + std::to_string(content.size()) + " >>\nstream\n";
+        out_ += content;
+        out_ += "\nendstream\nendobj\n";
     }
 
     // The table's entries are 20 bytes each, the line end included, as readers count on.
@@ -142,6 +161,11 @@ class ObjectWriter {
     }
 
   private:
+    void begin(int number) {
+        offsets_[static_cast<std::size_t>(number)] = out_.size();
+        out_ += std::to_string(number) + " 0 obj\n";
+    }
+
     std::string out_;
     std::vector<std::size_t> offsets_;
 };
@@ -150,31 +174,52 @@ std::string reference(int number) {
     return std::to_string(number) + " 0 R";
 }
 
+// What the objects around the pages' contents take, at most, besides the title: the fixed
+// objects, and a page object, a stream's frame, a reference and a table entry for each page.
+constexpr std::size_t kFixedBytes = 512;
+constexpr std::size_t kBytesPerPage = 160;
+
 }  // namespace
 
 std::string pdfString(std::string_view bytes) {
-    std::string escaped = "(";
-    for (const char byte : bytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        if (byte == '(' || byte == ')' || byte == '\\') {
-            escaped += '\\';
-            escaped += byte;
-        } else if (value < 0x20 || value >= 0x7F) {
-            escaped += '\\';
-            escaped += static_cast<char>('0' + (value >> 6));
-            escaped += static_cast<char>('0' + ((value >> 3) & 7));
-            escaped += static_cast<char>('0' + (value & 7));
-        } else {
-            escaped += byte;
-        }
-    }
-    return escaped + ")";
+    std::string escaped;
+    appendPdfString(escaped, bytes);
+    return escaped;
 }
 
-std::string writePdf(const PdfSheet& sheet, const std::vector<PdfPage>& pages,
-                     const PdfInfo& info) {
-    const int pageCount = static_cast<int>(pages.size());
-    ObjectWriter writer(kFirstPage - 1 + 2 * pageCount);
+// Each line is shown with ' (to the next line, then the text), so the first position is one
+// line above the first baseline; a line with nothing on it only moves down with T*, and the
+// empty lines at the foot of the page are left out.
+std::string pdfPageContent(const PdfSheet& sheet, const PdfPage& page) {
+    std::string content = "BT\n/F1 " + number(sheet.fontSize) + " Tf\n" + number(sheet.lineHeight) +
+                          " TL\n" + number(sheet.left) + " " +
+                          number(sheet.firstBaseline + sheet.lineHeight) + " Td\n";
+    std::size_t lines = page.size();
+    while (lines > 0 && page[lines - 1].find_first_not_of(U' ') == std::u32string::npos) {
+        --lines;
+    }
+    for (std::size_t at = 0; at < lines; ++at) {
+        const std::u32string& line = page[at];
+        const std::size_t end = line.find_last_not_of(U' ');
+        if (end == std::u32string::npos) {
+            content += "T*\n";
+            continue;
+        }
+        appendLiteral(content, std::u32string_view(line).substr(0, end + 1),
+                      [](char32_t letter) { return winAnsiFor(letter); });
+        content += "'\n";
+    }
+    return content + "ET";
+}
+
+std::string pdfDocument(const PdfSheet& sheet, const std::vector<std::string>& contents,
+                        const PdfInfo& info) {
+    const int pageCount = static_cast<int>(contents.size());
+    std::size_t bytes = kFixedBytes + 8 * info.title.size() + kBytesPerPage * contents.size();
+    for (const std::string& content : contents) {
+        bytes += content.size();
+    }
+    ObjectWriter writer(kFirstPage - 1 + 2 * pageCount, bytes);
     writer.header();
     writer.object(kCatalogue, "<< /Type /Catalog /Pages " + reference(kPageTree) + " >>");
     // The paper and the font are the same for every page, so the pages take them from here.
@@ -194,11 +239,19 @@ std::string writePdf(const PdfSheet& sheet, const std::vector<PdfPage>& pages,
         const int pageObject = kFirstPage + 2 * page;
         writer.object(pageObject, "<< /Type /Page /Parent " + reference(kPageTree) + " /Contents " +
                                       reference(pageObject + 1) + " >>");
-        const std::string content = contentOf(sheet, pages[static_cast<std::size_t>(page)]);
-        writer.object(pageObject + 1, "<< /Length " + std::to_string(content.size()) +
-                                          " >>\nstream\n" + content + "\nendstream");
+        writer.stream(pageObject + 1, contents[static_cast<std::size_t>(page)]);
     }
     return writer.finish();
+}
+
+std::string writePdf(const PdfSheet& sheet, const std::vector<PdfPage>& pages,
+                     const PdfInfo& info) {
+    std::vector<std::string> contents;
+    contents.reserve(pages.size());
+    for (const PdfPage& page : pages) {
+        contents.push_back(pdfPageContent(sheet, page));
+    }
+    return pdfDocument(sheet, contents, info);
 }
 
 }  // namespace testamero

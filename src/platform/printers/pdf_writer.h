@@ -33,6 +33,12 @@ struct PdfInfo {
 // object starts.
 std::string writePdf(const PdfSheet& sheet, const std::vector<PdfPage>& pages, const PdfInfo& info);
 
+// The same in two steps, for a document that grows by pages: each page's content stream, made
+// once, then the document around the content streams.
+std::string pdfPageContent(const PdfSheet& sheet, const PdfPage& page);
+std::string pdfDocument(const PdfSheet& sheet, const std::vector<std::string>& contents,
+                        const PdfInfo& info);
+
 // A PDF literal string: the parentheses and the backslash escaped, and any byte outside
 // printable ASCII written as a three-digit octal escape, so the file stays plain ASCII.
 std::string pdfString(std::string_view bytes);

@@ -48,7 +48,8 @@ TEST(PdfPages, LinesGoOnPagesAsATextFilterPrintsThem) {
         for (const std::string& bytes : test.sent) {
             pages.add(bytes);
         }
-        EXPECT_EQ(pages.pages(), test.pages) << test.name;
+        EXPECT_EQ(pages.takePages(), test.pages) << test.name;
+        EXPECT_EQ(pages.takePages(), std::vector<PdfPage>{}) << test.name << ": taken again";
     }
 }
 
