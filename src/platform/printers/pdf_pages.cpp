@@ -61,16 +61,19 @@ void PdfPages::add(std::string_view bytes) {
             if (!line_.empty()) {
                 endLine();
             }
-            if (!page_.empty()) {
-                endPage();
-            }
+            endPage();
         }
         bytes.remove_prefix(static_cast<std::size_t>(found - bytes.begin()) + 1);
     }
 }
 
 std::vector<PdfPage> PdfPages::takePages() {
-    add("\f");
+    if (!line_.empty()) {
+        endLine();
+    }
+    if (!page_.empty()) {
+        endPage();
+    }
     return std::exchange(pages_, {});
 }
 

@@ -11,15 +11,17 @@ namespace testamero {
 // The pages a page printer makes of the channel's bytes, as a text filter prints plain text: a
 // line feed ends the line, a carriage return goes back to its first column, a backspace steps
 // back one column so that the next letter is printed over the one there, and other control
-// bytes take no column. A page ends after its last line and at a form feed; a form feed on a
-// page that has nothing on it yet starts no page of its own, so no page is ever empty. The
-// bytes of a line become letters as typed (UTF-8, else Latin-1) once the line is complete.
+// bytes take no column. A page ends after its last line and at every form feed, even one that
+// finds the page empty: the channel alone knows where the copy stands on its page, and it sends
+// no form feed that would eject an empty sheet. The bytes of a line become letters as typed
+// (UTF-8, else Latin-1) once the line is complete.
 class PdfPages {
   public:
     explicit PdfPages(int linesPerPage);
 
     void add(std::string_view bytes);
-    // Every page so far, the one still open ended as the end of a job ends it; none are left.
+    // Every page so far and the one still open, when anything is on it, as the end of a job
+    // ends it; none are left.
     std::vector<PdfPage> takePages();
 
   private:

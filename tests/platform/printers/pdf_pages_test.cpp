@@ -19,13 +19,15 @@ const std::vector<PagesCase> kPagesCases = {
     {"lines and the copy's form feed", 60, {"  A\r\nB\r\n\f"}, {{U"  A", U"B"}}},
     {"empty lines stay lines", 60, {"\r\n\r\nA\r\n\f"}, {{U"", U"", U"A"}}},
     {"a full page goes on by itself", 2, {"A\r\nB\r\nC\r\n\f"}, {{U"A", U"B"}, {U"C"}}},
-    {"form feed after a full page", 2, {"A\r\nB\r\n\fC\r\n\f"}, {{U"A", U"B"}, {U"C"}}},
     {"full page at the end", 2, {"A\r\nB\r\n"}, {{U"A", U"B"}}},
-    {"form feeds on an empty page", 60, {"\f\fA\r\n\f\f"}, {{U"A"}}},
+    // The channel leaves out a form feed that would eject an empty sheet; one that comes is
+    // obeyed, as the printer would.
+    {"form feed after a full page", 2, {"A\r\nB\r\n\fC\r\n\f"}, {{U"A", U"B"}, {}, {U"C"}}},
+    {"form feeds on an empty page", 60, {"\f\fA\r\n\f"}, {{}, {}, {U"A"}}},
     {"form feed ends an open line", 60, {"A\fB\r\n"}, {{U"A"}, {U"B"}}},
     {"open line at the end", 60, {"A\r\nB"}, {{U"A", U"B"}}},
     {"two copies", 60, {"A\r\n\f", "B\r\n\f"}, {{U"A"}, {U"B"}}},
-    {"one line a page", 1, {"A\r\nB\r\n\f"}, {{U"A"}, {U"B"}}},
+    {"one line a page", 1, {"A\r\nB\r\n"}, {{U"A"}, {U"B"}}},
     // The stock paragraph's two blanks, backspace and FOR: one blank shows before FOR.
     {"backspace over a blank", 60, {"TO ACCOUNT  \bFOR ALL\r\n"}, {{U"TO ACCOUNT FOR ALL"}}},
     {"backspace over a letter", 60, {"AB\bC\r\n"}, {{U"AC"}}},
