@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -79,7 +78,7 @@ std::u32string lettersOfUtf8(const std::string& text) {
     for (std::size_t at = 0; at < text.size();) {
         const auto lead = static_cast<unsigned char>(text[at]);
         const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t letter = length == 1 ? lead : lead & (0x7F >> length);
+        char32_t letter = length == 1 ? lead : lead & (0x7Fu >> length);
         for (std::size_t next = 1; next < length && at + next < text.size(); ++next) {
             letter = (letter << 6) | (static_cast<unsigned char>(text[at + next]) & 0x3F);
         }
@@ -101,25 +100,31 @@ std::string unescaped(std::string text) {
     return text;
 }
 
+// The value of the attribute in an element of pdftotext's output.
+double attribute(const std::string& element, const std::string& name) {
+    const std::size_t at = element.find(" " + name + "=\"");
+    EXPECT_NE(at, std::string::npos) << name << " in " << element;
+    return at == std::string::npos ? 0 : std::stod(element.substr(at + name.size() + 3));
+}
+
 // The words of every page and where poppler finds them, as `pdftotext -bbox` writes them.
 ReadDocument readWords(const std::string& pdf) {
     const testing::CommandRun read = runCommand({"pdftotext", "-bbox", pdf, "-"}, {});
     EXPECT_EQ(read.exitStatus, 0) << read.output;
     ReadDocument document;
-    const std::regex page(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
-    const std::regex word(
-        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">(.*)</word>)re");
     std::istringstream lines(read.output);
     for (std::string line; std::getline(lines, line);) {
-        std::smatch found;
-        if (std::regex_search(line, found, page)) {
-            document.width = std::stod(found[1]);
-            document.length = std::stod(found[2]);
+        line.erase(0, line.find_first_not_of(' '));
+        if (line.starts_with("<page ")) {
+            document.width = attribute(line, "width");
+            document.length = attribute(line, "height");
             document.pages.emplace_back();
-        } else if (std::regex_search(line, found, word) && !document.pages.empty()) {
-            document.pages.back().push_back({std::stod(found[1]), std::stod(found[2]),
-                                             std::stod(found[3]), std::stod(found[4]),
-                                             lettersOfUtf8(unescaped(found[5]))});
+        } else if (line.starts_with("<word ") && !document.pages.empty()) {
+            const std::size_t text = line.find('>') + 1;
+            const std::string letters = line.substr(text, line.rfind("</word>") - text);
+            document.pages.back().push_back({attribute(line, "xMin"), attribute(line, "yMin"),
+                                             attribute(line, "xMax"), attribute(line, "yMax"),
+                                             lettersOfUtf8(unescaped(letters))});
         }
     }
     return document;
@@ -222,8 +227,15 @@ std::vector<std::vector<std::string>> layoutText(const std::string& pdf) {
             pages.emplace_back();
             line.erase(feed, 1);
         }
-        const std::string squeezed = std::regex_replace(
-            std::regex_replace(line, std::regex(" +"), " "), std::regex("^ | $"), "");
+        std::string squeezed;
+        for (const char character : line) {
+            if (character != ' ' || (!squeezed.empty() && squeezed.back() != ' ')) {
+                squeezed += character;
+            }
+        }
+        if (squeezed.ends_with(' ')) {
+            squeezed.pop_back();
+        }
         if (!squeezed.empty()) {
             pages.back().push_back(squeezed);
         }

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -40,7 +39,8 @@ std::map<int, std::string> objectsByTable(const std::string& pdf) {
     EXPECT_EQ(pdf.substr(at, 20), "0000000000 65535 f \n");
     for (std::size_t number = 1; number < count; ++number) {
         const std::string entry = pdf.substr(at + 20 * number, 20);
-        EXPECT_TRUE(std::regex_match(entry, std::regex("[0-9]{10} 00000 n \n"))) << entry;
+        EXPECT_EQ(entry.find_first_not_of("0123456789"), 10u) << entry;
+        EXPECT_EQ(entry.substr(10), " 00000 n \n") << entry;
         const std::size_t offset = std::stoul(entry);
         const std::string opening = std::to_string(number) + " 0 obj\n";
         EXPECT_EQ(pdf.compare(offset, opening.size(), opening), 0) << "object " << number;
