@@ -7,7 +7,6 @@ namespace testamero {
 namespace {
 
 constexpr unsigned char kCarriageReturn = 13;
-constexpr char kLineFeed = 10;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kFormFeed = "\f";
 constexpr unsigned char kFirstPrintable = 32;
@@ -66,13 +65,17 @@ void Printer::printNumber(float number) {
 }
 
 // A one-byte control item: it never needs a new line and leaves the column count alone. The page
-// is ejected after the line before it, so that line goes with it.
+// is ejected after the line before it, so that line goes with it. Right after a page's last line
+// a printer that makes pages is on the next page already, so the form feed is done.
 void Printer::formFeed() {
     checkPrinterIsThere(kAtFormFeed);
-    notePiece(kAtFormFeed);
-    gatherBytes(kFormFeed, kAtFormFeed);
+    if (!pageJustFilled_) {
+        notePiece(kAtFormFeed);
+        gatherBytes(kFormFeed, kAtFormFeed);
+        linesOnPage_ = 0;
+    }
+    pageJustFilled_ = false;
     sendGathered();
-    linesOnPage_ = 0;
 }
 
 // A printer that is not there is left for the copy's first operation to report, as it would be
@@ -80,6 +83,7 @@ void Printer::formFeed() {
 void Printer::beginCopy(float charactersPerLine) {
     linesPerPage_.reset();
     linesOnPage_ = 0;
+    pageJustFilled_ = false;
     if (!port_->available()) {
         return;
     }
@@ -148,8 +152,12 @@ void Printer::gatherItem(std::string_view item, FailureLocation where) {
 }
 
 // Each stretch up to a carriage return or to the byte that fills the line is gathered at once.
-// Every carriage return gets its line feed; control bytes do not count toward the line.
+// Every carriage return is a line end, with its line feed; control bytes do not count toward the
+// line.
 void Printer::gatherBytes(std::string_view bytes, FailureLocation where) {
+    if (!bytes.empty()) {
+        pageJustFilled_ = false;
+    }
     std::size_t from = 0;
     while (from < bytes.size()) {
         std::size_t to = from;
@@ -160,13 +168,9 @@ void Printer::gatherBytes(std::string_view bytes, FailureLocation where) {
             carriageReturn = byte == kCarriageReturn;
             lineFull = byte >= kFirstPrintable && ++column_ == kLineWidth;
         }
-        gathered_.append(bytes.substr(from, to - from));
+        gathered_.append(bytes.substr(from, to - from - (carriageReturn ? 1 : 0)));
         from = to;
-        if (carriageReturn) {
-            gathered_ += kLineFeed;
-            column_ = 0;
-            lineEnded(where);
-        } else if (lineFull) {
+        if (carriageReturn || lineFull) {
             gatherLineEnd(where);
         }
     }
@@ -178,11 +182,8 @@ void Printer::gatherLineEnd(FailureLocation where) {
     column_ = 0;
     if (linesPerPage_ && ++linesOnPage_ == *linesPerPage_) {
         linesOnPage_ = 0;
+        pageJustFilled_ = true;
     }
-    lineEnded(where);
-}
-
-void Printer::lineEnded(FailureLocation where) {
     if (gathered_.size() >= kLongestRun) {
         sendGathered();
         notePiece(where);

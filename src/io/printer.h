@@ -18,7 +18,7 @@ namespace testamero {
 // many items costs the printer one write, not one an item.
 class Printer {
   public:
-    static constexpr int kLineWidth = 80;
+    static constexpr int kLineWidth = kPrinterLineWidth;
     // A run that has grown this long goes to the port at the next line end the channel makes by
     // itself, so that a line of a great many items never waits whole in memory.
     static constexpr std::size_t kLongestRun = 4096;
@@ -48,7 +48,9 @@ class Printer {
     // first.
     void keepLinesTogether(int lines);
     // The lines on paper that printLine makes of a line of this many printable bytes sent from
-    // the start of a printer line: one, and one more for every 80 the channel ends by itself.
+    // the start of a printer line, each of its items sent where it stands (it fits in what is
+    // left of the line, or is longer than a whole line): one, and one more for every 80 the
+    // channel ends by itself.
     static int paperLinesFor(std::size_t printableBytes);
 
   private:
@@ -66,7 +68,6 @@ class Printer {
     // Gathers the bytes as they stand, with the line ends the channel adds to them.
     void gatherBytes(std::string_view bytes, FailureLocation where);
     void gatherLineEnd(FailureLocation where);
-    void lineEnded(FailureLocation where);
     void sendGathered();
     void dropGathered();
 
@@ -74,10 +75,12 @@ class Printer {
     int column_ = 0;
     std::string gathered_;
     std::vector<GatheredPiece> pieces_;
-    // Where the copy's printer makes pages: how many lines a page holds and how many of them
-    // the copy has used on the page it is on.
+    // Where the copy's printer makes pages: how many lines a page holds, how many of them the
+    // copy has used on the page it is on, and whether the last line end filled a page with
+    // nothing gathered since, so that the printer is already at the top of the next one.
     std::optional<int> linesPerPage_;
     int linesOnPage_ = 0;
+    bool pageJustFilled_ = false;
 };
 
 }  // namespace testamero

@@ -6,8 +6,20 @@
 
 namespace testamero {
 
-// What the printer answers: it took the bytes, or why it stopped taking them.
-enum class PrinterAnswer { Accepted, OutOfPaper, Fault, Timeout };
+// The characters a printer line holds. The channel ends a line by itself after this many, and a
+// printer that lays out pages of its own makes each of its lines this wide.
+inline constexpr int kPrinterLineWidth = 80;
+
+// What the printer answers: it took the bytes, or why it stopped taking them. The numbers are
+// fixed, since the print-queue module hands its answers to the program as numbers.
+//
+// Each source of trouble becomes one of these in one function, which is where to look first:
+// a refused write in answerForWriteError and a parallel port's status lines in
+// answerForParallelStatus (printer_device.cpp), a print queue's states in answerForQueueState
+// (print_queue_state.cpp), and whatever goes wrong inside the print-queue module, its memory
+// included, in answerOrFault at the module's C boundary (print_queue_boundary.cpp). The channel
+// then turns an answer into the failure the user is shown, in failureFor (printer.cpp).
+enum class PrinterAnswer : int { Accepted = 0, OutOfPaper = 1, Fault = 2, Timeout = 3 };
 
 // The printer's answer for a run of bytes: how many of them it took, counted from the first, and
 // why it stopped when it did not take them all.
@@ -16,8 +28,11 @@ struct PrinterReply {
     PrinterAnswer answer = PrinterAnswer::Accepted;
 };
 
-// How the printer takes a copy of the will: a printer that makes pages says how many lines a
-// page holds; a stream that takes the bytes as they come has no pages of its own.
+// How the printer takes a copy of the will. A printer that makes pages says how many lines a
+// page holds: it goes on to a new page by itself after that many line feeds, and at every form
+// feed. The channel counts the lines against it, and so never sends a form feed right after a
+// page's last line, which would eject an empty sheet. A stream that takes the bytes as they come
+// has no pages of its own and gets every form feed.
 struct CopyStart {
     PrinterAnswer answer = PrinterAnswer::Accepted;
     std::optional<int> linesPerPage;

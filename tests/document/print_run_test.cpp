@@ -9,6 +9,7 @@
 
 #include "io/failure.h"
 #include "support/memory_printer.h"
+#include "support/printed_pages.h"
 
 namespace testamero {
 namespace {
@@ -140,41 +141,9 @@ TEST(PrintRun, EachCopyIsFramedFromBeforeTheTitleToAfterTheFormFeed) {
     EXPECT_EQ(port.copiesEnded, 2);
 }
 
-// The paper lines of a copy as a printer that makes pages of this many lines puts them: each
-// line with the number of its page. The printer starts a page at a form feed and when one is
-// full.
-std::vector<std::pair<int, std::string>> pagedLines(const std::string& bytes, int linesPerPage) {
-    std::vector<std::pair<int, std::string>> lines;
-    int page = 0;
-    int onPage = 0;
-    std::size_t start = 0;
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        if (bytes[at] == '\f') {
-            ++page;
-            onPage = 0;
-            start = at + 1;
-        } else if (bytes.compare(at, 2, kLineEnd) == 0) {
-            lines.emplace_back(page, bytes.substr(start, at - start));
-            if (++onPage == linesPerPage) {
-                ++page;
-                onPage = 0;
-            }
-            start = at + 2;
-            ++at;
-        }
-    }
-    return lines;
-}
-
-std::string withoutFormFeedsBeforeTheLast(std::string bytes) {
-    const std::size_t last = bytes.rfind('\f');
-    std::string kept;
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        if (bytes[at] != '\f' || at == last) {
-            kept += bytes[at];
-        }
-    }
-    return kept;
+std::string withoutFormFeeds(std::string bytes) {
+    std::erase(bytes, '\f');
+    return bytes;
 }
 
 struct PageCase {
@@ -205,18 +174,29 @@ TEST_P(PagedCopy, KeepsEachSignatureAndWitnessBlockOnOnePage) {
     answers.residuary[1].beneficiaries = "NONE";
     const std::string unpaged = printedCopy(answers);
 
-    int pagesStarted = 0;
+    int blocksMoved = 0;
+    int copiesEndedOnAFullPage = 0;
     for (int linesPerPage = 12; linesPerPage <= 70; ++linesPerPage) {
         SCOPED_TRACE("pages of " + std::to_string(linesPerPage) + " lines");
         MemoryPrinterPort port;
         port.linesPerPage = linesPerPage;
         Printer printer(port);
         printWill(printer, answers);
-        EXPECT_EQ(withoutFormFeedsBeforeTheLast(port.bytes), unpaged);
-        pagesStarted +=
-            static_cast<int>(std::count(port.bytes.begin(), port.bytes.end(), '\f')) - 1;
+        EXPECT_EQ(withoutFormFeeds(port.bytes), withoutFormFeeds(unpaged));
+        const bool endsWithFormFeed = port.bytes.ends_with('\f');
+        blocksMoved += static_cast<int>(std::count(port.bytes.begin(), port.bytes.end(), '\f')) -
+                       (endsWithFormFeed ? 1 : 0);
+        copiesEndedOnAFullPage += endsWithFormFeed ? 0 : 1;
 
-        const auto lines = pagedLines(port.bytes, linesPerPage);
+        // Each paper line with the number of its page; no page is an empty sheet.
+        std::vector<std::pair<std::size_t, std::string>> lines;
+        const auto pages = testing::expectedPages(port.bytes, linesPerPage);
+        for (std::size_t page = 0; page < pages.size(); ++page) {
+            EXPECT_FALSE(pages[page].empty()) << "page " << page + 1;
+            for (const std::string& line : pages[page]) {
+                lines.emplace_back(page, line);
+            }
+        }
         int blocks = 0;
         for (std::size_t at = 0; at < lines.size(); ++at) {
             const std::string& text = lines[at].second;
@@ -233,10 +213,11 @@ TEST_P(PagedCopy, KeepsEachSignatureAndWitnessBlockOnOnePage) {
         }
         EXPECT_EQ(blocks, 4);
     }
-    // Some page lengths must have pushed a block onto a new page, or nothing was tried.
-    EXPECT_GT(pagesStarted, 0);
+    // Some page lengths must have pushed a block onto a new page, and some must have ended the
+    // copy on a page's last line, or the cases were not tried.
+    EXPECT_GT(blocksMoved, 0);
+    EXPECT_GT(copiesEndedOnAFullPage, 0);
 }
-
 INSTANTIATE_TEST_SUITE_P(Widths, PagedCopy,
                          ::testing::Values(PageCase{80, 2, 7, 1, 6}, PageCase{32, 1, 4, 1, 6},
                                            PageCase{40, 1, 4, 1, 6}));

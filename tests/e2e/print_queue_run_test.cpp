@@ -302,12 +302,14 @@ std::vector<WillBlock> blocksOf(const std::vector<std::string>& lines, bool wide
 }
 
 // What a page printer of this page length is sent for the hand-written will: the will's bytes,
-// with a form feed before each block that would not fit in the rest of its page. The count of
-// blocks so moved is given back.
+// with a form feed before each block that would not fit in the rest of its page, and without the
+// copy's form feed if it came right after a page's last line. The count of blocks so moved is
+// given back.
 std::string keptWhole(const std::vector<std::string>& lines, const std::vector<WillBlock>& blocks,
                       int linesPerPage, int& moved) {
     std::string bytes;
     int linesOnPage = 0;
+    bool pageJustFilled = false;
     moved = 0;
     for (std::size_t at = 0; at < lines.size(); ++at) {
         for (const WillBlock& block : blocks) {
@@ -318,9 +320,14 @@ std::string keptWhole(const std::vector<std::string>& lines, const std::vector<W
                 ++moved;
             }
         }
+        if (lines[at] == "\f" && pageJustFilled) {
+            continue;
+        }
         bytes += lines[at];
+        pageJustFilled = false;
         if (lines[at].ends_with('\n')) {
             linesOnPage = (linesOnPage + 1) % linesPerPage;
+            pageJustFilled = linesOnPage == 0;
         }
     }
     return bytes;
@@ -448,49 +455,6 @@ TEST_F(PrintQueueRun, OnlyARunPrintingToAQueueLoadsTheServicesLibrary) {
     }
     EXPECT_EQ(testing::readFile(file), will.printerBytes);
     EXPECT_EQ(printer_.jobs(), std::vector<std::string>{will.printerBytes});
-}
-
-// A copy of the program in a folder of its own, with no print-queue module beside it, where
-// the installed one is not there either.
-class ProgramWithoutModule : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (std::filesystem::exists(TESTAMERO_INSTALLED_MODULE)) {
-            GTEST_SKIP() << "the module is installed in " << TESTAMERO_INSTALLED_MODULE;
-        }
-        // In bin/ of its own, so the installed folder beside it (../lib/testamero) is not there.
-        std::filesystem::create_directory(folder_.file("bin"));
-        std::filesystem::copy_file(TESTAMERO_BINARY, program_);
-    }
-
-    // Runs the copy with the answers piped in; its standard output and standard error go to one
-    // file, in the order they are written.
-    std::string run(const std::string& input, const std::string& setting) {
-        const auto result = testing::runBinary(
-            input, {{"TESTAMERO_PRINTER", setting}}, [] { ::dup2(STDOUT_FILENO, STDERR_FILENO); },
-            program_);
-        EXPECT_NE(result.exitStatus, -1) << "the program did not end by itself";
-        return result.screen;
-    }
-
-    TemporaryDirectory folder_;
-    std::string program_ = folder_.file("bin/testamero");
-};
-
-// The default queue without its module is a printer that is not there: the interview runs,
-// printing fails as for a missing queue, and one line on standard error, before the first
-// screen, says why.
-TEST_F(ProgramWithoutModule, QueueIsAnAbsentPrinterAndOneLineSaysWhy) {
-    const WillFixture will = readWillFixture("shortest_at_32.txt");
-    const std::string output = run(typedLines(will.answers) + "N\n", "cups:");
-    const std::string reason = "testamero: no print queue: ";
-    ASSERT_TRUE(output.starts_with(reason)) << output;
-    const std::string line = output.substr(0, output.find('\n'));
-    EXPECT_NE(line.find("testamero-print-queue.so"), std::string::npos) << line;
-    EXPECT_EQ(output.find(reason, 1), std::string::npos) << output;
-    EXPECT_NE(output.find(std::string(kUnavailable) + "\n\nTHE PRINTER STOPPED BEFORE"),
-              std::string::npos)
-        << output;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,7 @@ namespace {
 using testing::MemoryPrinterPort;
 
 struct Operation {
-    enum Kind { Line, Text, Number, FormFeed } kind;
+    enum Kind { Line, Text, Number, FormFeed, KeepTogether } kind;
     std::string text;
     float number = 0;
 };
@@ -31,6 +33,9 @@ Operation number(float value) {
 Operation formFeed() {
     return {Operation::FormFeed, ""};
 }
+Operation keepTogether(int lines) {
+    return {Operation::KeepTogether, "", static_cast<float>(lines)};
+}
 
 void perform(Printer& printer, const std::vector<Operation>& operations) {
     for (const Operation& op : operations) {
@@ -46,6 +51,9 @@ void perform(Printer& printer, const std::vector<Operation>& operations) {
                 break;
             case Operation::FormFeed:
                 printer.formFeed();
+                break;
+            case Operation::KeepTogether:
+                printer.keepLinesTogether(static_cast<int>(op.number));
                 break;
         }
     }
@@ -256,6 +264,125 @@ TEST(PrinterChannelState, RestartAndSwitchingDropTheOpenLine) {
     printer.printLine("GH");
     EXPECT_EQ(port.bytes, "CD" + kLineEnd);
     EXPECT_EQ(file.bytes, "GH" + kLineEnd);
+}
+
+struct PageCase {
+    const char* name;
+    // What the printer says of its pages; nothing for a stream.
+    std::optional<int> linesPerPage;
+    std::vector<Operation> operations;
+    std::string bytes;
+};
+
+class PrinterPages : public ::testing::TestWithParam<PageCase> {};
+
+// The channel counts the lines on paper against the printer's page: it starts a new page before
+// lines that would not fit, and leaves out a form feed right after a page's last line, where a
+// printer that makes pages has already gone on to the next one.
+TEST_P(PrinterPages, SendsTheseBytes) {
+    MemoryPrinterPort port;
+    port.linesPerPage = GetParam().linesPerPage;
+    Printer printer(port);
+    printer.beginCopy(80);
+    perform(printer, GetParam().operations);
+    printer.endCopy();
+    EXPECT_EQ(port.bytes, GetParam().bytes);
+}
+
+const std::string kThreeLines = "A" + kLineEnd + "B" + kLineEnd + "C" + kLineEnd;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PrinterPages,
+    ::testing::Values(PageCase{"FormFeedAfterAFullPageIsLeftOut",
+                               3,
+                               {line("A"), line("B"), line("C"), formFeed()},
+                               kThreeLines},
+                      PageCase{"FormFeedOnAStreamIsAlwaysSent",
+                               std::nullopt,
+                               {line("A"), line("B"), line("C"), formFeed()},
+                               kThreeLines + "\f"},
+                      PageCase{"FormFeedAfterPartOfAPage",
+                               3,
+                               {line("A"), line("B"), formFeed()},
+                               "A" + kLineEnd + "B" + kLineEnd + "\f"},
+                      PageCase{"FormFeedAfterTextOnTheNextPage",
+                               3,
+                               {line("A"), line("B"), line("C"), text("D"), formFeed()},
+                               kThreeLines + "D\f"},
+                      // A form feed at the top of a page asks for the empty sheet.
+                      PageCase{"SecondFormFeedAfterAFullPageEjectsTheEmptyPage",
+                               3,
+                               {line("A"), line("B"), line("C"), formFeed(), formFeed(), line("D")},
+                               kThreeLines + "\f" + "D" + kLineEnd},
+                      PageCase{"PagesCountOnAfterAFormFeed",
+                               3,
+                               {line("A"), formFeed(), line("B"), line("C"), line("D"), formFeed()},
+                               "A" + kLineEnd + "\fB" + kLineEnd + "C" + kLineEnd + "D" + kLineEnd},
+                      PageCase{"LineEndTheChannelMakesIsALineOnThePage",
+                               3,
+                               {line(repeated(80, 'A')), line("B"), formFeed()},
+                               repeated(80, 'A') + kLineEnd + kLineEnd + "B" + kLineEnd},
+                      PageCase{"CarriageReturnInATextIsALineOnThePage",
+                               3,
+                               {text("A\rB"), line(""), line("C"), formFeed()},
+                               "A" + kLineEnd + "B" + kLineEnd + "C" + kLineEnd},
+                      PageCase{"LinesThatFitStayOnThePage",
+                               5,
+                               {line("A"), line("B"), keepTogether(3), line("C")},
+                               "A" + kLineEnd + "B" + kLineEnd + "C" + kLineEnd},
+                      PageCase{"LinesThatDoNotFitGoToANewPage",
+                               5,
+                               {line("A"), line("B"), keepTogether(4), line("C")},
+                               "A" + kLineEnd + "B" + kLineEnd + "\fC" + kLineEnd},
+                      PageCase{"LinesAtTheTopOfAPageStayThere",
+                               3,
+                               {line("A"), line("B"), line("C"), keepTogether(9), line("D")},
+                               kThreeLines + "D" + kLineEnd},
+                      PageCase{"OpenLineIsSentBeforeTheNewPage",
+                               2,
+                               {line("A"), text("B"), keepTogether(2), line("C")},
+                               "A" + kLineEnd + "B\fC" + kLineEnd},
+                      PageCase{"StreamGetsNoNewPageForLinesThatDoNotFit",
+                               std::nullopt,
+                               {line("A"), keepTogether(1000), line("B")},
+                               "A" + kLineEnd + "B" + kLineEnd}),
+    [](const ::testing::TestParamInfo<PageCase>& each) { return each.param.name; });
+
+// Every page starts afresh with each copy, whatever the copy before it left.
+TEST(PrinterPagesPerCopy, EachCopyCountsFromTheTopOfAPage) {
+    MemoryPrinterPort port;
+    port.linesPerPage = 3;
+    Printer printer(port);
+    printer.beginCopy(80);
+    perform(printer, {line("A"), line("B")});
+    printer.endCopy();
+    printer.beginCopy(80);
+    perform(printer, {line("C"), line("D"), line("E"), formFeed()});
+    printer.endCopy();
+    EXPECT_EQ(port.bytes,
+              "A" + kLineEnd + "B" + kLineEnd + "C" + kLineEnd + "D" + kLineEnd + "E" + kLineEnd);
+}
+
+// The lines on paper a row is counted as, before it is printed, are the line ends the channel
+// writes for it: rows of single spaces (as centring and indenting send them) and a text that is
+// sent where it stands.
+TEST(PrinterPaperLines, AgreeWithTheLineEndsTheChannelWrites) {
+    for (int spaces = 0; spaces <= 2 * Printer::kLineWidth; ++spaces) {
+        for (std::size_t length = 0; length <= 250; ++length) {
+            const int column = spaces % Printer::kLineWidth;
+            const auto room = static_cast<std::size_t>(Printer::kLineWidth - column);
+            if (column != 0 && length > room &&
+                length <= static_cast<std::size_t>(Printer::kLineWidth)) {
+                continue;
+            }
+            MemoryPrinterPort port;
+            Printer printer(port);
+            perform(printer, spacesThen(spaces, line(std::string(length, 'A'))));
+            const auto lineEnds = std::count(port.bytes.begin(), port.bytes.end(), '\n');
+            ASSERT_EQ(lineEnds, Printer::paperLinesFor(static_cast<std::size_t>(spaces) + length))
+                << spaces << " spaces and " << length << " characters";
+        }
+    }
 }
 
 struct FaultCase {

@@ -93,40 +93,37 @@ inline PrintedDocument readPrintedDocument(const std::string& pdf) {
     return document;
 }
 
-// The pages a line printer with forms of this many lines would give for the bytes: a form feed
-// ends the page, a full page goes on to the next, and a form feed right after a full page's last
-// line starts no empty page; a backspace steps back one column, so the next character is printed
-// over the one before.
+// The pages that a printer that makes pages of this many lines gives for the bytes, as the print
+// service's text filter makes them: a new page after every page's last line and at every form
+// feed, so a form feed right after a page's last line ejects an empty sheet. A line left open by
+// a form feed is printed on the page it ends, and a page with nothing on it at the very end is
+// not printed. A backspace steps back one column, so the next character is printed over the one
+// before.
 inline std::vector<std::vector<std::string>> expectedPages(const std::string& bytes,
                                                            int linesPerPage) {
     std::vector<std::vector<std::string>> pages(1);
     std::string line;
     std::size_t column = 0;
     bool lineOpen = false;
-    bool pageJustFilled = false;
     const auto endLine = [&] {
         pages.back().push_back(line);
         line.clear();
         column = 0;
         lineOpen = false;
-        pageJustFilled = static_cast<int>(pages.back().size()) == linesPerPage;
-        if (pageJustFilled) {
-            pages.emplace_back();
-        }
     };
     for (const char byte : bytes) {
         if (byte == '\r') {
             column = 0;
         } else if (byte == '\n') {
             endLine();
+            if (static_cast<int>(pages.back().size()) == linesPerPage) {
+                pages.emplace_back();
+            }
         } else if (byte == '\f') {
             if (lineOpen) {
                 endLine();
             }
-            if (!pageJustFilled) {
-                pages.emplace_back();
-            }
-            pageJustFilled = false;
+            pages.emplace_back();
         } else if (byte == '\b') {
             column = column > 0 ? column - 1 : 0;
         } else {
@@ -138,7 +135,6 @@ inline std::vector<std::vector<std::string>> expectedPages(const std::string& by
             }
             ++column;
             lineOpen = true;
-            pageJustFilled = false;
         }
     }
     if (pages.back().empty()) {
@@ -148,7 +144,7 @@ inline std::vector<std::vector<std::string>> expectedPages(const std::string& by
 }
 
 // Checks that the page printer printed exactly the will's lines, each whole and in its own
-// columns, on the pages a line printer of this page length would give, inside margins of three
+// columns, on the pages that expectedPages gives for this page length, inside margins of three
 // quarters of an inch. Which glyph stands for which character is learned as the pages are read:
 // it must stay one to one over the whole document.
 inline void expectPrintedAsLines(const std::string& bytes, const std::string& pdf, int linesPerPage,

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "io/printer.h"
+#include "io/printer_port.h"
 
 namespace testamero {
 
@@ -27,9 +27,13 @@ double hundredthsBelow(double value) {
 
 }  // namespace
 
-PageLayout pageLayoutFor(double paperWidth, double paperLength) {
-    constexpr double columns = Printer::kLineWidth + kSpare;
+std::optional<PageLayout> pageLayoutFor(double paperWidth, double paperLength) {
+    constexpr double columns = kPrinterLineWidth + kSpare;
     const double usableWidth = paperWidth - 2 * kLeastMargin;
+    const double usableLength = paperLength - 2 * kLeastMargin;
+    if (usableWidth <= 0 || usableLength <= 0) {
+        return std::nullopt;
+    }
     PageLayout page;
     page.charactersPerInch = std::ceil(columns * kPointsPerInch / usableWidth * 100) / 100;
     for (const double pitch : kPitches) {
@@ -46,7 +50,6 @@ PageLayout pageLayoutFor(double paperWidth, double paperLength) {
     page.rightMargin = page.leftMargin;
 
     const double lineHeight = kPointsPerInch / page.linesPerInch;
-    const double usableLength = paperLength - 2 * kLeastMargin;
     page.linesPerPage =
         std::max(1, static_cast<int>(std::floor(usableLength / lineHeight - kSpare)));
     const double areaLength = (page.linesPerPage + kSpare) * lineHeight;

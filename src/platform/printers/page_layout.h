@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace testamero {
 
 // How a page printer lays out the will: the job's options (characters and lines per inch, the
@@ -14,8 +16,9 @@ struct PageLayout {
     int linesPerPage = 0;
 };
 
-// The layout for paper of this size, in points: the channel's 80 columns fit between margins of
-// at least three quarters of an inch, with room to spare for the print service's rounding.
-PageLayout pageLayoutFor(double paperWidth, double paperLength);
+// The layout for paper of this size, in points: a printer line's 80 characters fit between
+// margins of at least three quarters of an inch, with room to spare for the print service's
+// rounding. Paper that leaves no room inside those margins (a label, say) has no layout.
+std::optional<PageLayout> pageLayoutFor(double paperWidth, double paperLength);
 
 }  // namespace testamero

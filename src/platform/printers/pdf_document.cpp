@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "platform/printers/page_layout.h"
@@ -94,11 +95,12 @@ bool namesAPdfDocument(std::string_view name) {
 }
 
 PdfPageSetup pdfPageFor(PaperSize paper) {
-    PageLayout layout = pageLayoutFor(paper.width, paper.length);
-    if (!(layout.charactersPerInch > 0)) {
+    std::optional<PageLayout> fitted = pageLayoutFor(paper.width, paper.length);
+    if (!fitted) {
         paper = kA4Paper;
-        layout = pageLayoutFor(paper.width, paper.length);
+        fitted = pageLayoutFor(paper.width, paper.length);
     }
+    const PageLayout layout = fitted.value();
     PdfPageSetup page;
     PdfSheet& sheet = page.sheet;
     sheet.width = paper.width;

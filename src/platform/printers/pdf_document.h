@@ -27,7 +27,7 @@ struct PdfPageSetup {
 };
 
 // The page on this paper: the channel's 80 columns as a page printer lays them out, in the
-// standard Courier font. Paper too narrow for any column between the margins (libpaper knows
+// standard Courier font. Paper with no room inside the margins (libpaper knows
 // a few such sizes, down to a10) is taken as A4.
 PdfPageSetup pdfPageFor(PaperSize paper);
 

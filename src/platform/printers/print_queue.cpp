@@ -2,17 +2,11 @@
 
 #include <cups/cups.h>
 
-#include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
-#include <initializer_list>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <utility>
-
-#include "io/printer.h"
 
 namespace testamero {
 
@@ -32,43 +26,16 @@ constexpr const char* kRawData = "application/vnd.cups-raw";
 constexpr double kPointsPerInch = 72;
 constexpr double kHundredthsOfMillimetrePerInch = 2540;
 
-bool hasBase(std::string_view reason, std::string_view base) {
-    if (!reason.starts_with(base)) {
-        return false;
-    }
-    const std::string_view severity = reason.substr(base.size());
-    return severity.empty() || severity == "-error" || severity == "-warning" ||
-           severity == "-report";
-}
-
-bool reportsAnyOf(const QueueState& state, std::initializer_list<std::string_view> bases) {
-    return std::any_of(state.printerReasons.begin(), state.printerReasons.end(),
-                       [&](const std::string& reason) {
-                           return std::any_of(bases.begin(), bases.end(),
-                                              [&](auto base) { return hasBase(reason, base); });
-                       });
-}
-
-// The print service's socket, IPP and LPD backends keep retrying a printer they cannot reach
-// inside the job, with no reason keyword at all; these messages are the only sign. They come in
-// the language of the job's request, which libcups takes from the program's environment, so
-// under a language other than English only the keywords are seen.
-constexpr std::array<std::string_view, 7> kUnreachableMessages{
-    "The printer may not exist or is unavailable at this time.",
-    "The printer is unreachable at this time.",
-    "The printer is not responding.",
-    "The printer is in use.",
-    "Unable to locate printer",
-    "Waiting for printer to become available.",
-    "Printer not connected",
-};
-
-bool saysUnreachable(const QueueState& state) {
-    return std::any_of(state.messages.begin(), state.messages.end(), [](const std::string& said) {
-        return std::any_of(kUnreachableMessages.begin(), kUnreachableMessages.end(),
-                           [&](std::string_view message) { return said.starts_with(message); });
-    });
-}
+static_assert(static_cast<int>(JobState::Pending) == IPP_JSTATE_PENDING &&
+              static_cast<int>(JobState::Held) == IPP_JSTATE_HELD &&
+              static_cast<int>(JobState::Processing) == IPP_JSTATE_PROCESSING &&
+              static_cast<int>(JobState::Stopped) == IPP_JSTATE_STOPPED &&
+              static_cast<int>(JobState::Cancelled) == IPP_JSTATE_CANCELED &&
+              static_cast<int>(JobState::Aborted) == IPP_JSTATE_ABORTED &&
+              static_cast<int>(JobState::Completed) == IPP_JSTATE_COMPLETED);
+static_assert(static_cast<int>(QueueActivity::Idle) == IPP_PSTATE_IDLE &&
+              static_cast<int>(QueueActivity::Processing) == IPP_PSTATE_PROCESSING &&
+              static_cast<int>(QueueActivity::Stopped) == IPP_PSTATE_STOPPED);
 
 std::string optionValue(double value) {
     std::array<char, 32> text{};
@@ -115,51 +82,6 @@ void addMessage(QueueState& state, ipp_t* response, const char* name) {
 
 }  // namespace
 
-bool printerIsUnreachable(const QueueState& state) {
-    return !state.reached ||
-           reportsAnyOf(state, {"connecting-to-device", "offline", "timed-out"}) ||
-           saysUnreachable(state);
-}
-
-PrinterAnswer answerForQueueState(const QueueState& state, std::chrono::milliseconds waitingTime) {
-    switch (state.jobState) {
-        case IPP_JSTATE_COMPLETED:
-            return PrinterAnswer::Accepted;
-        // A held job waits for someone to release it, which nobody does while the program waits.
-        case IPP_JSTATE_HELD:
-        case IPP_JSTATE_STOPPED:
-        case IPP_JSTATE_CANCELED:
-        case IPP_JSTATE_ABORTED:
-            return PrinterAnswer::Fault;
-        default:
-            break;
-    }
-    if (state.printerState == IPP_PSTATE_STOPPED || !state.acceptingJobs) {
-        return PrinterAnswer::Fault;
-    }
-    // Before the copy has a job there is nothing for the printer to be out of paper or out of
-    // reach for.
-    if (state.jobState == 0) {
-        return PrinterAnswer::Accepted;
-    }
-    // A backend that finds the paper still out keeps the old reason rather than report it anew,
-    // so an old one counts once it has lasted the waiting time into the job.
-    for (const std::string& reason : state.printerReasons) {
-        if (!hasBase(reason, "media-empty") && !hasBase(reason, "media-needed")) {
-            continue;
-        }
-        const bool old = std::find(state.reasonsBeforeJob.begin(), state.reasonsBeforeJob.end(),
-                                   reason) != state.reasonsBeforeJob.end();
-        if (!old || state.waitedFor >= waitingTime) {
-            return PrinterAnswer::OutOfPaper;
-        }
-    }
-    if (printerIsUnreachable(state) && state.unreachableFor >= waitingTime) {
-        return PrinterAnswer::Timeout;
-    }
-    return PrinterAnswer::Accepted;
-}
-
 PrintQueue::PrintQueue(std::string name, std::chrono::milliseconds waitingTime)
     : name_(std::move(name)), waitingTime_(waitingTime) {
     lookUp();
@@ -180,8 +102,8 @@ void PrintQueue::reopen() {
 
 // A queue with a driver tells the paper it prints on; a raw queue has no driver, so libcups
 // reports no paper for it (the service calls it "Local Raw Printer") and it is sent the bytes
-// as they are. That is also the right thing for any queue whose paper is unknown: without a
-// page size no layout can be chosen.
+// as they are. That is also the right thing for any queue whose paper is unknown, or too small
+// for the will's lines: without a page no layout can be chosen.
 void PrintQueue::lookUp() {
     dest_ = cupsGetNamedDest(kDefaultServer, name_.empty() ? nullptr : name_.c_str(), nullptr);
     if (dest_ == nullptr) {
@@ -206,7 +128,7 @@ void PrintQueue::lookUp() {
         paper.width > 0 && paper.length > 0) {
         page_ = pageLayoutFor(paper.width * kPointsPerInch / kHundredthsOfMillimetrePerInch,
                               paper.length * kPointsPerInch / kHundredthsOfMillimetrePerInch);
-        paperName_ = paperName;
+        paperName_ = page_ ? paperName : "";
     }
 }
 
@@ -232,7 +154,7 @@ QueueState PrintQueue::look() const {
     // A job the service does not answer for is still taken to be on its way.
     const auto unanswered = [&] {
         state.reached = false;
-        state.jobState = jobId_ != 0 ? IPP_JSTATE_PROCESSING : 0;
+        state.jobState = jobId_ != 0 ? JobState::Processing : JobState::None;
         return state;
     };
     ipp_t* printer =
@@ -240,7 +162,7 @@ QueueState PrintQueue::look() const {
     if (printer == nullptr) {
         return unanswered();
     }
-    state.printerState = integerOf(printer, "printer-state");
+    state.printerState = static_cast<QueueActivity>(integerOf(printer, "printer-state"));
     if (ipp_attribute_t* accepting =
             ippFindAttribute(printer, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
         accepting != nullptr) {
@@ -265,7 +187,7 @@ QueueState PrintQueue::look() const {
         if (job == nullptr) {
             return unanswered();
         }
-        state.jobState = integerOf(job, "job-state");
+        state.jobState = static_cast<JobState>(integerOf(job, "job-state"));
         addMessage(state, job, "job-printer-state-message");
         ippDelete(job);
     }
@@ -318,8 +240,6 @@ CopyStart PrintQueue::beginCopy(float charactersPerLine) {
         return {failJob(PrinterAnswer::Fault), std::nullopt};
     }
     documentOpen_ = true;
-    linesOnPage_ = 0;
-    pageJustFilled_ = false;
     if (page_) {
         return {PrinterAnswer::Accepted, page_->linesPerPage};
     }
@@ -335,39 +255,10 @@ PrinterReply PrintQueue::send(std::string_view bytes) {
     if (bytes.empty()) {
         return {0, PrinterAnswer::Accepted};
     }
-    const std::string run = page_ ? pageRun(bytes) : std::string(bytes);
-    if (!run.empty() &&
-        cupsWriteRequestData(kDefaultServer, run.data(), run.size()) != HTTP_STATUS_CONTINUE) {
+    if (cupsWriteRequestData(kDefaultServer, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
         return {0, failJob(PrinterAnswer::Fault)};
     }
     return {bytes.size(), PrinterAnswer::Accepted};
-}
-
-// The text filter goes on to a new page by itself after the page's last line, where a line
-// printer's paper would only be at the foot of the form; a form feed right after that would
-// then eject an empty sheet. Such a form feed is already done, so it is left out.
-std::string PrintQueue::pageRun(std::string_view bytes) {
-    std::string run;
-    run.reserve(bytes.size());
-    for (const char byte : bytes) {
-        if (byte == '\f') {
-            const bool alreadyDone = pageJustFilled_;
-            linesOnPage_ = 0;
-            pageJustFilled_ = false;
-            if (alreadyDone) {
-                continue;
-            }
-        } else if (byte == '\n') {
-            pageJustFilled_ = ++linesOnPage_ == page_->linesPerPage;
-            if (pageJustFilled_) {
-                linesOnPage_ = 0;
-            }
-        } else if (byte != '\r') {
-            pageJustFilled_ = false;
-        }
-        run += byte;
-    }
-    return run;
 }
 
 PrinterAnswer PrintQueue::endCopy() {
@@ -378,32 +269,13 @@ PrinterAnswer PrintQueue::endCopy() {
     if (cupsFinishDestDocument(kDefaultServer, dest_, info_) > IPP_STATUS_OK_EVENTS_COMPLETE) {
         return failJob(PrinterAnswer::Fault);
     }
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point waitingSince = Clock::now();
-    std::optional<Clock::time_point> unreachableSince;
-    for (;;) {
-        QueueState state = look();
-        const Clock::time_point now = Clock::now();
-        state.reasonsBeforeJob = reasonsBeforeJob_;
-        state.waitedFor = std::chrono::duration_cast<std::chrono::milliseconds>(now - waitingSince);
-        if (!printerIsUnreachable(state)) {
-            unreachableSince.reset();
-        } else if (!unreachableSince) {
-            unreachableSince = now;
-        } else {
-            state.unreachableFor =
-                std::chrono::duration_cast<std::chrono::milliseconds>(now - *unreachableSince);
-        }
-        if (state.jobState == IPP_JSTATE_COMPLETED) {
-            jobId_ = 0;
-            return PrinterAnswer::Accepted;
-        }
-        if (const PrinterAnswer answer = answerForQueueState(state, waitingTime_);
-            answer != PrinterAnswer::Accepted) {
-            return failJob(answer);
-        }
-        std::this_thread::sleep_for(kLookInterval);
+    const PrinterAnswer answer =
+        waitForJob([this] { return look(); }, reasonsBeforeJob_, waitingTime_, clock_, sleeper_);
+    if (answer != PrinterAnswer::Accepted) {
+        return failJob(answer);
     }
+    jobId_ = 0;
+    return PrinterAnswer::Accepted;
 }
 
 PrinterAnswer PrintQueue::failJob(PrinterAnswer answer) {

@@ -3,14 +3,18 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
+#include <optional>
 #include <vector>
+
+#include "platform/printers/absent_printer.h"
+#include "platform/printers/print_queue_boundary.h"
 
 namespace testamero {
 
 namespace {
-
-using Factory = PrinterPort* (*)(const char*);
 
 std::string lastLoadError() {
     const char* error = ::dlerror();
@@ -29,83 +33,154 @@ std::string programFolder() {
     return slash == std::string::npos ? std::string() : folder.substr(0, slash);
 }
 
-std::vector<std::string> moduleCandidates() {
-    std::vector<std::string> candidates;
+// The folders the module is looked for in, in order, each written without "..".
+std::vector<std::string> moduleFolders() {
+    std::vector<std::string> folders;
     if (const std::string folder = programFolder(); !folder.empty()) {
-        candidates.push_back(folder + "/" + kPrintQueueModuleFile);
-        candidates.push_back(folder + "/" + TESTAMERO_MODULE_FROM_BINDIR + "/" +
-                             kPrintQueueModuleFile);
+        folders.push_back(folder);
+        folders.push_back(std::filesystem::path(folder + "/" + TESTAMERO_MODULE_FROM_BINDIR)
+                              .lexically_normal()
+                              .string());
     }
-    candidates.push_back(std::string(TESTAMERO_MODULE_DIR) + "/" + kPrintQueueModuleFile);
-    return candidates;
+    folders.emplace_back(TESTAMERO_MODULE_DIR);
+    return folders;
 }
 
-// Owns the module and the port it made: the port's code lives in the module, so the port goes
-// first and the module is closed after it.
-class LoadedPrintQueue final : public PrinterPort {
-  public:
-    LoadedPrintQueue(void* module, PrinterPort* port) : module_(module), port_(port) {}
-    ~LoadedPrintQueue() override {
-        delete port_;
-        // A failed close leaves the module mapped until the process ends, which is harmless.
-        [[maybe_unused]] const int closed = ::dlclose(module_);
-    }
-    LoadedPrintQueue(const LoadedPrintQueue&) = delete;
-    LoadedPrintQueue& operator=(const LoadedPrintQueue&) = delete;
+// The module's functions, each found by the name it is declared with.
+struct ModuleFunctions {
+    decltype(&testameroOpenPrintQueue) open = nullptr;
+    decltype(&testameroPrintQueueIsThere) isThere = nullptr;
+    decltype(&testameroBeginCopy) beginCopy = nullptr;
+    decltype(&testameroSend) send = nullptr;
+    decltype(&testameroEndCopy) endCopy = nullptr;
+    decltype(&testameroReopenPrintQueue) reopen = nullptr;
+    decltype(&testameroClosePrintQueue) close = nullptr;
+};
 
-    bool available() const override { return port_->available(); }
-    PrinterReply send(std::string_view bytes) override { return port_->send(bytes); }
-    void reopen() override { port_->reopen(); }
-    CopyStart beginCopy(float charactersPerLine) override {
-        return port_->beginCopy(charactersPerLine);
+template <typename Function>
+bool find(void* module, const char* name, Function& function) {
+    void* symbol = ::dlsym(module, name);
+    // POSIX guarantees that a function's address from dlsym converts back to the function.
+    function = reinterpret_cast<Function>(symbol);
+    return symbol != nullptr;
+}
+
+#define TESTAMERO_FIND(module, functions, field, function) \
+    find(module, #function, (functions).field)
+
+std::optional<ModuleFunctions> functionsOf(void* module) {
+    ModuleFunctions functions;
+    const bool found = TESTAMERO_FIND(module, functions, open, testameroOpenPrintQueue) &&
+                       TESTAMERO_FIND(module, functions, isThere, testameroPrintQueueIsThere) &&
+                       TESTAMERO_FIND(module, functions, beginCopy, testameroBeginCopy) &&
+                       TESTAMERO_FIND(module, functions, send, testameroSend) &&
+                       TESTAMERO_FIND(module, functions, endCopy, testameroEndCopy) &&
+                       TESTAMERO_FIND(module, functions, reopen, testameroReopenPrintQueue) &&
+                       TESTAMERO_FIND(module, functions, close, testameroClosePrintQueue);
+    return found ? std::optional(functions) : std::nullopt;
+}
+
+#undef TESTAMERO_FIND
+
+// A failed close leaves the module mapped until the process ends, which is harmless.
+void closeModule(void* module) {
+    [[maybe_unused]] const int closed = ::dlclose(module);
+}
+
+// An answer the module should never give is a fault.
+PrinterAnswer answerFrom(int number) {
+    for (const PrinterAnswer answer : {PrinterAnswer::Accepted, PrinterAnswer::OutOfPaper,
+                                       PrinterAnswer::Fault, PrinterAnswer::Timeout}) {
+        if (number == static_cast<int>(answer)) {
+            return answer;
+        }
     }
-    PrinterAnswer endCopy() override { return port_->endCopy(); }
+    return PrinterAnswer::Fault;
+}
+
+// The queue the module opened, reached through its C functions. The queue's state is the
+// module's, so it is closed first and the module after it.
+class ModulePrintQueue final : public PrinterPort {
+  public:
+    ModulePrintQueue(void* module, const ModuleFunctions& functions, TestameroPrintQueue* queue)
+        : module_(module), functions_(functions), queue_(queue) {}
+    ~ModulePrintQueue() override {
+        functions_.close(queue_);
+        closeModule(module_);
+    }
+    ModulePrintQueue(const ModulePrintQueue&) = delete;
+    ModulePrintQueue& operator=(const ModulePrintQueue&) = delete;
+
+    bool available() const override { return functions_.isThere(queue_) != 0; }
+    PrinterReply send(std::string_view bytes) override {
+        std::size_t taken = 0;
+        const PrinterAnswer answer =
+            answerFrom(functions_.send(queue_, bytes.data(), bytes.size(), &taken));
+        return {std::min(taken, bytes.size()), answer};
+    }
+    void reopen() override { functions_.reopen(queue_); }
+    CopyStart beginCopy(float charactersPerLine) override {
+        int linesPerPage = 0;
+        const PrinterAnswer answer =
+            answerFrom(functions_.beginCopy(queue_, charactersPerLine, &linesPerPage));
+        return {answer, linesPerPage > 0 ? std::optional(linesPerPage) : std::nullopt};
+    }
+    PrinterAnswer endCopy() override { return answerFrom(functions_.endCopy(queue_)); }
 
   private:
     void* module_;
-    PrinterPort* port_;
+    ModuleFunctions functions_;
+    TestameroPrintQueue* queue_;
 };
 
-}  // namespace
-
-std::unique_ptr<PrinterPort> loadPrintQueue(const std::string& name, std::string& why) {
-    void* module = nullptr;
+// The module from the first folder that holds it; null, with the reason in `why`, when none
+// does or the first that does cannot be loaded.
+void* loadModule(std::string& why) {
+    const std::vector<std::string> folders = moduleFolders();
     std::string firstError;
-    for (const std::string& path : moduleCandidates()) {
+    for (const std::string& folder : folders) {
+        const std::string path = folder + "/" + kPrintQueueModuleFile;
         if (::access(path.c_str(), F_OK) != 0) {
             continue;
         }
-        module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (module != nullptr) {
-            break;
+        if (void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); module != nullptr) {
+            return module;
         }
         if (firstError.empty()) {
             firstError = lastLoadError();
         }
     }
+    if (!firstError.empty()) {
+        why = firstError;
+        return nullptr;
+    }
+    why = std::string(kPrintQueueModuleFile) + " is in none of the folders searched: ";
+    for (const std::string& folder : folders) {
+        why += (&folder == &folders.front() ? "" : ", ") + folder;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<PrinterPort> loadPrintQueue(const std::string& name, std::string& why) {
+    void* module = loadModule(why);
     if (module == nullptr) {
-        why = !firstError.empty()
-                  ? firstError
-                  : std::string(kPrintQueueModuleFile) + " not found next to the program or in " +
-                        TESTAMERO_MODULE_DIR;
-        return nullptr;
+        return std::make_unique<AbsentPrinter>();
     }
-    ::dlerror();
-    void* symbol = ::dlsym(module, kPrintQueueFactory);
-    if (symbol == nullptr) {
+    const std::optional<ModuleFunctions> functions = functionsOf(module);
+    if (!functions) {
         why = lastLoadError();
-        [[maybe_unused]] const int closed = ::dlclose(module);
-        return nullptr;
+        closeModule(module);
+        return std::make_unique<AbsentPrinter>();
     }
-    // POSIX guarantees that a function's address from dlsym converts back to the function.
-    const auto factory = reinterpret_cast<Factory>(symbol);
-    PrinterPort* port = factory(name.c_str());
-    if (port == nullptr) {
-        why = "the print queue module could not make the port";
-        [[maybe_unused]] const int closed = ::dlclose(module);
-        return nullptr;
+    TestameroPrintQueue* queue = functions->open(name.c_str());
+    if (queue == nullptr) {
+        why = "the print-queue module could not open the queue";
+        closeModule(module);
+        return std::make_unique<AbsentPrinter>();
     }
-    return std::make_unique<LoadedPrintQueue>(module, port);
+    return std::make_unique<ModulePrintQueue>(module, *functions, queue);
 }
 
 }  // namespace testamero

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "io/printer_port.h"
+#include "platform/printers/waiting_time.h"
 
 namespace testamero {
 
@@ -27,9 +28,8 @@ PrinterAnswer answerForParallelStatus(int status);
 // a byte at a time, with its status read after each.
 class PrinterDevice final : public PrinterPort {
   public:
-    static constexpr std::chrono::milliseconds kWaitingTime{10000};
-
-    explicit PrinterDevice(std::string path, std::chrono::milliseconds waitingTime = kWaitingTime);
+    explicit PrinterDevice(std::string path,
+                           std::chrono::milliseconds waitingTime = kPrinterWaitingTime);
     ~PrinterDevice() override;
     PrinterDevice(const PrinterDevice&) = delete;
     PrinterDevice& operator=(const PrinterDevice&) = delete;

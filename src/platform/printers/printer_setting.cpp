@@ -23,13 +23,13 @@ bool deviceIsThere(const char* path) {
 // descriptor in one line and the queue is a printer that is not there.
 std::unique_ptr<PrinterPort> openQueue(const std::string& name, int complaints) {
     std::string why;
-    if (auto queue = loadPrintQueue(name, why)) {
-        return queue;
+    auto queue = loadPrintQueue(name, why);
+    if (!why.empty()) {
+        // A reason that cannot be written changes nothing: the queue is absent all the same.
+        [[maybe_unused]] const bool written =
+            writeAll(complaints, std::string(kNoPrintQueuePrefix) + why + "\n");
     }
-    // A reason that cannot be written changes nothing: the queue is absent all the same.
-    [[maybe_unused]] const bool written =
-        writeAll(complaints, std::string(kNoPrintQueuePrefix) + why + "\n");
-    return nullptr;
+    return queue;
 }
 
 }  // namespace
@@ -53,10 +53,7 @@ std::unique_ptr<PrinterPort> openChosenPrinter(const char* setting, int complain
     const PrinterChoice choice = printerChoiceFrom(setting);
     switch (choice.kind) {
         case PrinterChoice::Kind::Queue:
-            if (auto queue = openQueue(choice.name, complaints)) {
-                return queue;
-            }
-            return std::make_unique<AbsentPrinter>();
+            return openQueue(choice.name, complaints);
         case PrinterChoice::Kind::Stream:
             return std::make_unique<PrinterDevice>(choice.name);
         case PrinterChoice::Kind::Document:
@@ -66,7 +63,7 @@ std::unique_ptr<PrinterPort> openChosenPrinter(const char* setting, int complain
     }
     if (!deviceIsThere(kDefaultPrinterPath)) {
         auto defaultQueue = openQueue("", complaints);
-        if (defaultQueue && defaultQueue->available()) {
+        if (defaultQueue->available()) {
             return defaultQueue;
         }
     }

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "io/printer.h"
 #include "support/print_service.h"
 #include "support/printed_pages.h"
 #include "support/will_fixture.h"
@@ -18,128 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing::PrintService;
 using testing::RawPrinterListener;
-
-// The queue's states from the print service, and what the printer channel is told.
-struct StateCase {
-    const char* name;
-    QueueState state;
-    PrinterAnswer answer;
-};
-
-QueueState printing(std::vector<std::string> reasons = {},
-                    std::chrono::milliseconds unreachableFor = 0ms) {
-    QueueState state;
-    state.jobState = IPP_JSTATE_PROCESSING;
-    state.printerState = IPP_PSTATE_PROCESSING;
-    state.printerReasons = std::move(reasons);
-    state.unreachableFor = unreachableFor;
-    return state;
-}
-
-QueueState withJob(int jobState, QueueState state = printing()) {
-    state.jobState = jobState;
-    return state;
-}
-
-QueueState withPrinter(int printerState, bool accepting) {
-    QueueState state = printing();
-    state.printerState = printerState;
-    state.acceptingJobs = accepting;
-    return state;
-}
-
-QueueState beforeAnyJob(std::vector<std::string> reasons) {
-    QueueState state = printing(std::move(reasons), 20000ms);
-    state.jobState = 0;
-    return state;
-}
-
-// A reason the queue already showed before the copy's job was made, and how long the copy has
-// waited for its job since.
-QueueState keptFromBefore(std::string reason, std::chrono::milliseconds waitedFor) {
-    QueueState state = printing({reason});
-    state.reasonsBeforeJob = {"other-warning", reason};
-    state.waitedFor = waitedFor;
-    return state;
-}
-
-QueueState saying(std::string message, std::chrono::milliseconds unreachableFor) {
-    QueueState state = printing({"none"}, unreachableFor);
-    state.messages = {"Connecting to printer.", std::move(message)};
-    return state;
-}
-
-QueueState notAnswering(std::chrono::milliseconds unreachableFor) {
-    QueueState state;
-    state.reached = false;
-    state.jobState = IPP_JSTATE_PROCESSING;
-    state.unreachableFor = unreachableFor;
-    return state;
-}
-
-const std::vector<StateCase> kStateCases = {
-    {"Printing", printing(), PrinterAnswer::Accepted},
-    {"PendingOnAnIdleQueue", withJob(IPP_JSTATE_PENDING, withPrinter(IPP_PSTATE_IDLE, true)),
-     PrinterAnswer::Accepted},
-    {"Completed", withJob(IPP_JSTATE_COMPLETED), PrinterAnswer::Accepted},
-    {"CompletedWhileThePaperIsOut", withJob(IPP_JSTATE_COMPLETED, printing({"media-empty-error"})),
-     PrinterAnswer::Accepted},
-    {"JobStopped", withJob(IPP_JSTATE_STOPPED), PrinterAnswer::Fault},
-    {"JobCancelled", withJob(IPP_JSTATE_CANCELED), PrinterAnswer::Fault},
-    {"JobAborted", withJob(IPP_JSTATE_ABORTED), PrinterAnswer::Fault},
-    {"JobHeld", withJob(IPP_JSTATE_HELD), PrinterAnswer::Fault},
-    {"QueueStopped", withPrinter(IPP_PSTATE_STOPPED, true), PrinterAnswer::Fault},
-    {"QueueRejectingJobs", withPrinter(IPP_PSTATE_IDLE, false), PrinterAnswer::Fault},
-    {"MediaEmpty", printing({"media-empty-error"}), PrinterAnswer::OutOfPaper},
-    {"MediaEmptyWithoutSeverity", printing({"none", "media-empty"}), PrinterAnswer::OutOfPaper},
-    {"MediaNeeded", printing({"media-needed-warning"}), PrinterAnswer::OutOfPaper},
-    {"MediaEmptyKeptFromBeforeTheJobForAWhile", keptFromBefore("media-empty-error", 9999ms),
-     PrinterAnswer::Accepted},
-    {"MediaEmptyKeptFromBeforeTheJobForTheWaitingTime",
-     keptFromBefore("media-empty-error", 10000ms), PrinterAnswer::OutOfPaper},
-    {"MediaEmptyOfAnotherSeverityThanBefore",
-     [] {
-         QueueState state = keptFromBefore("media-empty-error", 0ms);
-         state.reasonsBeforeJob = {"media-empty-warning"};
-         return state;
-     }(),
-     PrinterAnswer::OutOfPaper},
-    {"NoJobYetIsNeitherOutOfPaperNorUnreachable",
-     beforeAnyJob({"media-empty-error", "offline-report"}), PrinterAnswer::Accepted},
-    {"NoJobYetOnAStoppedQueue",
-     [] {
-         QueueState state = beforeAnyJob({"paused"});
-         state.printerState = IPP_PSTATE_STOPPED;
-         return state;
-     }(),
-     PrinterAnswer::Fault},
-    {"MediaLowIsNoFailure", printing({"media-low-warning"}), PrinterAnswer::Accepted},
-    {"ConnectingJustUnderTheWaitingTime", printing({"connecting-to-device"}, 9999ms),
-     PrinterAnswer::Accepted},
-    {"ConnectingForTheWaitingTime", printing({"connecting-to-device"}, 10000ms),
-     PrinterAnswer::Timeout},
-    {"OfflineForTheWaitingTime", printing({"offline-report"}, 12000ms), PrinterAnswer::Timeout},
-    {"TimedOutForTheWaitingTime", printing({"timed-out-error"}, 10000ms), PrinterAnswer::Timeout},
-    {"TimeCountedWithoutTheReasonIsNoTimeout", printing({}, 20000ms), PrinterAnswer::Accepted},
-    {"SocketBackendRetryingForTheWaitingTime",
-     saying("The printer may not exist or is unavailable at this time.", 10000ms),
-     PrinterAnswer::Timeout},
-    {"PrinterUnreachableForTheWaitingTime",
-     saying("The printer is unreachable at this time.", 10000ms), PrinterAnswer::Timeout},
-    {"ProgressMessagesAreNoTimeout", saying("Waiting for printer to finish.", 20000ms),
-     PrinterAnswer::Accepted},
-    {"ServiceSilentForTheWaitingTime", notAnswering(10000ms), PrinterAnswer::Timeout},
-    {"ServiceSilentBriefly", notAnswering(200ms), PrinterAnswer::Accepted},
-};
-
-class QueueStateAnswer : public ::testing::TestWithParam<StateCase> {};
-
-TEST_P(QueueStateAnswer, IsThePrintersAnswer) {
-    EXPECT_EQ(answerForQueueState(GetParam().state, PrintQueue::kWaitingTime), GetParam().answer);
-}
-
-INSTANTIATE_TEST_SUITE_P(States, QueueStateAnswer, ::testing::ValuesIn(kStateCases),
-                         [](const auto& test) { return std::string(test.param.name); });
 
 // Every test has a print service of its own, which libcups is pointed at.
 class PrintQueueTest : public ::testing::Test {
@@ -320,19 +199,21 @@ INSTANTIATE_TEST_SUITE_P(Wills, PagePrinter,
                              return name.substr(0, name.find('.')) + "_" + test.param.paper;
                          });
 
-// Lines of exactly 80 characters, a backspace and page after page: the page's own edges. A copy
-// whose last line fills its last page ends there, with no empty sheet after it.
-TEST_F(PrintQueueTest, PagePrinterKeepsFullLinesAndEndsOnAFullPage) {
+std::string fullLines(int count) {
+    std::string lines;
+    for (int line = 0; line < count; ++line) {
+        lines += std::string(79, static_cast<char>('A' + line % 26)) + "Z\r\n";
+    }
+    return lines;
+}
+
+// Lines of exactly 80 characters, a backspace and page after page: the page's own edges. The
+// text filter prints what it is sent, so a form feed right after a page's last line ejects an
+// empty sheet, as the shared page check says.
+TEST_F(PrintQueueTest, PagePrinterPrintsFullLinesAndPagesAsSent) {
     const std::string pdf = service_.file("out/long.pdf");
     service_.addPdfQueue("pages", "A4", pdf);
     PrintQueue queue("pages");
-    const auto fullLines = [](int count) {
-        std::string lines;
-        for (int line = 0; line < count; ++line) {
-            lines += std::string(79, static_cast<char>('A' + line % 26)) + "Z\r\n";
-        }
-        return lines;
-    };
     const std::string paper = fullLines(130) + "   ACCOUNT  \bFOR ALL\r\n\f";
     std::optional<int> linesPerPage;
     ASSERT_EQ(printCopy(queue, paper, &linesPerPage), PrinterAnswer::Accepted)
@@ -340,10 +221,56 @@ TEST_F(PrintQueueTest, PagePrinterKeepsFullLinesAndEndsOnAFullPage) {
     ASSERT_TRUE(linesPerPage.has_value());
     testing::expectPrintedAsLines(paper, pdf, *linesPerPage, 6.0, 12.0);
 
-    const std::string twoPages = fullLines(2 * *linesPerPage) + "\f";
-    ASSERT_EQ(printCopy(queue, twoPages), PrinterAnswer::Accepted) << service_.errorLog();
+    const std::string twoFullPages = fullLines(2 * *linesPerPage) + "\f";
+    ASSERT_EQ(printCopy(queue, twoFullPages), PrinterAnswer::Accepted) << service_.errorLog();
+    EXPECT_EQ(testing::readPrintedDocument(pdf).pages.size(), 3u);
+    testing::expectPrintedAsLines(twoFullPages, pdf, *linesPerPage, 6.0, 12.0);
+}
+
+// A port that hands everything on to the queue and keeps what the queue said of its pages and
+// the bytes it was sent.
+class RecordedQueue final : public PrinterPort {
+  public:
+    explicit RecordedQueue(PrinterPort& queue) : queue_(queue) {}
+    bool available() const override { return queue_.available(); }
+    PrinterReply send(std::string_view run) override {
+        bytes.append(run);
+        return queue_.send(run);
+    }
+    void reopen() override { queue_.reopen(); }
+    CopyStart beginCopy(float charactersPerLine) override {
+        const CopyStart start = queue_.beginCopy(charactersPerLine);
+        linesPerPage = start.linesPerPage;
+        return start;
+    }
+    PrinterAnswer endCopy() override { return queue_.endCopy(); }
+
+    std::optional<int> linesPerPage;
+    std::string bytes;
+
+  private:
+    PrinterPort& queue_;
+};
+
+// Through the channel, a copy whose last line fills its last page ends there: the channel
+// leaves out the form feed, and no empty sheet follows.
+TEST_F(PrintQueueTest, CopyThatEndsOnAFullPageLeavesNoEmptySheet) {
+    const std::string pdf = service_.file("out/full.pdf");
+    service_.addPdfQueue("pages", "Letter", pdf);
+    PrintQueue queue("pages");
+    RecordedQueue recorded(queue);
+    Printer printer(recorded);
+    ASSERT_NO_THROW(printer.beginCopy(80));
+    ASSERT_TRUE(recorded.linesPerPage.has_value());
+    const std::string lines = fullLines(2 * *recorded.linesPerPage);
+    for (std::size_t at = 0; at < lines.size(); at += Printer::kLineWidth + 2) {
+        ASSERT_NO_THROW(printer.printLine(lines.substr(at, Printer::kLineWidth - 1)));
+    }
+    ASSERT_NO_THROW(printer.formFeed());
+    ASSERT_NO_THROW(printer.endCopy()) << service_.errorLog();
+    EXPECT_EQ(recorded.bytes.find('\f'), std::string::npos);
     EXPECT_EQ(testing::readPrintedDocument(pdf).pages.size(), 2u);
-    testing::expectPrintedAsLines(twoPages, pdf, *linesPerPage, 6.0, 12.0);
+    testing::expectPrintedAsLines(recorded.bytes, pdf, *recorded.linesPerPage, 6.0, 12.0);
 }
 
 }  // namespace

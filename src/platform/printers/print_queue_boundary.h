@@ -1,0 +1,48 @@
+#pragma once
+
+#include <stddef.h>
+
+#include <memory>
+#include <string>
+
+#include "io/printer_port.h"
+
+// The print-queue module's boundary, which the program and the module are built on from this one
+// header. The module and the program each have a C++ runtime of their own, so nothing but C
+// crosses: a handle to state that only the module makes, reads and frees, and numbers for the
+// printer's answers (PrinterAnswer's). No function lets an exception out; whatever goes wrong in
+// the module comes back as an answer.
+extern "C" {
+#pragma GCC visibility push(default)
+
+struct TestameroPrintQueue;
+
+// Looks the queue up (an empty name is the print service's default queue). Null only when the
+// module could not make its state; a queue that is not there is a handle all the same.
+TestameroPrintQueue* testameroOpenPrintQueue(const char* name) noexcept;
+// 1 when the queue was there when it was last looked up, else 0.
+int testameroPrintQueueIsThere(const TestameroPrintQueue* queue) noexcept;
+// A copy of the will is about to be sent: the answer, and in *linesPerPage the lines a page
+// holds on a printer that makes pages, 0 on one that does not.
+int testameroBeginCopy(TestameroPrintQueue* queue, float charactersPerLine,
+                       int* linesPerPage) noexcept;
+// Sends the bytes: the answer, and in *taken how many of them, from the first, were taken.
+int testameroSend(TestameroPrintQueue* queue, const char* bytes, size_t length,
+                  size_t* taken) noexcept;
+// The copy's last byte has been sent: the answer once the printer has the whole copy.
+int testameroEndCopy(TestameroPrintQueue* queue) noexcept;
+// Looks the queue up afresh, for another attempt after it failed.
+void testameroReopenPrintQueue(TestameroPrintQueue* queue) noexcept;
+// Lets go of the queue and frees the handle; null is allowed.
+void testameroClosePrintQueue(TestameroPrintQueue* queue) noexcept;
+
+#pragma GCC visibility pop
+}
+
+namespace testamero {
+
+// The port behind the boundary, made by the module's own code for the named queue. It may throw;
+// the boundary catches.
+std::unique_ptr<PrinterPort> openPrintQueuePort(const std::string& name);
+
+}  // namespace testamero

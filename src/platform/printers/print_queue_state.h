@@ -1,0 +1,56 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "io/printer_port.h"
+
+namespace testamero {
+
+// A job's job-state and a queue's printer-state, by the numbers the print service's protocol
+// (IPP) gives them; None is a copy that has no job yet, or a look that learned no state.
+enum class JobState : int {
+    None = 0,
+    Pending = 3,
+    Held = 4,
+    Processing = 5,
+    Stopped = 6,
+    Cancelled = 7,
+    Aborted = 8,
+    Completed = 9,
+};
+enum class QueueActivity : int { None = 0, Idle = 3, Processing = 4, Stopped = 5 };
+
+// What the print service says about a copy's job and the queue it waits in, at one look.
+struct QueueState {
+    // Whether the print service answered the look at all.
+    bool reached = true;
+    JobState jobState = JobState::None;
+    // The queue's printer-state and whether it takes new jobs.
+    QueueActivity printerState = QueueActivity::None;
+    bool acceptingJobs = true;
+    // The queue's printer-state-reasons keywords, as the service reports them.
+    std::vector<std::string> printerReasons;
+    // What the queue and the job last said in words (printer-state-message,
+    // job-printer-state-message).
+    std::vector<std::string> messages;
+    // How long the printer has been unreachable without a break, up to this look.
+    std::chrono::milliseconds unreachableFor{0};
+    // The queue's reasons from before the copy's job was made, and how long the copy has waited
+    // for its job since. A reason the service kept from an earlier job (a cancelled job's backend
+    // cannot take back the paper it missed) is not yet news about this one.
+    std::vector<std::string> reasonsBeforeJob;
+    std::chrono::milliseconds waitedFor{0};
+};
+
+// Whether this look finds the printer cut off: the service does not answer, or it says it
+// cannot reach the printer or that the printer is off line, by a reason keyword or, as the
+// service's own network backends do while they retry, only in words.
+bool printerIsUnreachable(const QueueState& state);
+
+// The one place where the print service's states become the printer's answer. Accepted means
+// nothing is wrong: the job has completed, or it is still on its way.
+PrinterAnswer answerForQueueState(const QueueState& state, std::chrono::milliseconds waitingTime);
+
+}  // namespace testamero

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "io/printer_port.h"
+#include "io/sleeper.h"
+#include "platform/printers/print_queue_state.h"
+
+namespace testamero {
+
+// The time as the waiting loop reads it. Abstract so that tests can step it; the real one is
+// the steady clock.
+class WaitingClock {
+  public:
+    virtual ~WaitingClock() = default;
+    virtual std::chrono::steady_clock::time_point now() = 0;
+};
+
+class SteadyClock final : public WaitingClock {
+  public:
+    std::chrono::steady_clock::time_point now() override {
+        return std::chrono::steady_clock::now();
+    }
+};
+
+// The pause between two looks at a job.
+inline constexpr std::chrono::milliseconds kLookInterval{200};
+
+// Looks at the copy's job and its queue until the job has completed (Accepted) or their states
+// say what keeps the printer from it, given the reasons the queue showed before the job was
+// made. The time the copy has waited counts from the first look, the time the printer has been
+// cut off from the first look of an unbroken run that found it so.
+PrinterAnswer waitForJob(const std::function<QueueState()>& look,
+                         const std::vector<std::string>& reasonsBeforeJob,
+                         std::chrono::milliseconds waitingTime, WaitingClock& clock,
+                         Sleeper& sleeper);
+
+}  // namespace testamero
