@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/printers/letters.h"
 #include "platform/printers/page_layout.h"
 #include "platform/printers/printer_device.h"
 #include "platform/system/descriptor_io.h"
@@ -168,6 +169,10 @@ PrinterAnswer PdfDocument::endCopy() {
         contents_.resize(written);
     }
     return answer;
+}
+
+void PdfDocument::nameTestator(std::string_view name) {
+    title_ = std::u32string(kTitleStart) + lettersOf(name);
 }
 
 // Free: nothing at all is at the name, not even a link, and the folder takes a new file. Or the

@@ -27,8 +27,8 @@ struct PdfPageSetup {
 };
 
 // The page on this paper: the channel's 80 columns as a page printer lays them out, in the
-// standard Courier font. Paper with no room inside the margins (libpaper knows
-// a few such sizes, down to a10) is taken as A4.
+// standard Courier font. Paper with no room inside the margins (libpaper knows a few such
+// sizes, down to a10) is taken as A4.
 PdfPageSetup pdfPageFor(PaperSize paper);
 
 // The will as a print-ready PDF document at a name. Every copy adds its pages to the one
@@ -48,6 +48,8 @@ class PdfDocument final : public PrinterPort {
     CopyStart beginCopy(float charactersPerLine) override;
     // Writes the whole document; out of paper when the disk is full or a size limit is reached.
     PrinterAnswer endCopy() override;
+    // The document's title is the testator's will, the name read as typed (UTF-8, else Latin-1).
+    void nameTestator(std::string_view name) override;
 
   private:
     // How the port knows its own document again: which file on which device, and, since a new

@@ -148,11 +148,13 @@ TEST_F(PdfDocumentTest, EachCopyWritesTheWholeDocumentOwnerOnly) {
     ASSERT_TRUE(document.available());
     EXPECT_FALSE(fs::exists(path_)) << "nothing is written before a copy ends";
 
+    // The name as typed on a Latin-1 terminal.
+    document.nameTestator("JOS\xC9 (X)");
     ASSERT_EQ(printCopy(document, "A\r\n\f"), PrinterAnswer::Accepted);
     const PdfSheet sheet = pdfPageFor(kA4Paper).sheet;
     const std::string producer = readFile(path_).substr(readFile(path_).find("/Producer "));
     EXPECT_TRUE(producer.starts_with("/Producer (Testamero ")) << producer;
-    const PdfInfo info{U"Last will of ", producer.substr(11, producer.find(')') - 11)};
+    const PdfInfo info{U"Last will of JOS\u00C9 (X)", producer.substr(11, producer.find(')') - 11)};
     EXPECT_EQ(readFile(path_), writePdf(sheet, {{U"A"}}, info));
     struct stat about {};
     ASSERT_EQ(::stat(path_.c_str(), &about), 0);
