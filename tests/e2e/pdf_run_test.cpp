@@ -215,29 +215,34 @@ void expectSoundDocument(const std::string& pdf, const Paper& paper) {
     EXPECT_EQ(about.st_mode & 0777, 0600u);
 }
 
+// The line with its blanks squeezed to one between words and none at either end.
+std::string squeezed(std::string_view line) {
+    std::string text;
+    for (const char character : line) {
+        if (character != ' ' || (!text.empty() && text.back() != ' ')) {
+            text += character;
+        }
+    }
+    if (text.ends_with(' ')) {
+        text.pop_back();
+    }
+    return text;
+}
+
 // What pdftotext gives of each page when it keeps the layout, its blanks squeezed: the text a
 // reader copies out of the document, every line whole and in order.
 std::vector<std::vector<std::string>> layoutText(const std::string& pdf) {
     const testing::CommandRun read = runCommand({"pdftotext", "-layout", pdf, "-"}, {});
     EXPECT_EQ(read.exitStatus, 0) << read.output;
     std::vector<std::vector<std::string>> pages(1);
-    std::istringstream text(read.output);
-    for (std::string line; std::getline(text, line);) {
+    std::istringstream output(read.output);
+    for (std::string line; std::getline(output, line);) {
         for (std::size_t feed; (feed = line.find('\f')) != std::string::npos;) {
             pages.emplace_back();
             line.erase(feed, 1);
         }
-        std::string squeezed;
-        for (const char character : line) {
-            if (character != ' ' || (!squeezed.empty() && squeezed.back() != ' ')) {
-                squeezed += character;
-            }
-        }
-        if (squeezed.ends_with(' ')) {
-            squeezed.pop_back();
-        }
-        if (!squeezed.empty()) {
-            pages.back().push_back(squeezed);
+        if (const std::string text = squeezed(line); !text.empty()) {
+            pages.back().push_back(text);
         }
     }
     while (!pages.empty() && pages.back().empty()) {
@@ -245,6 +250,68 @@ std::vector<std::vector<std::string>> layoutText(const std::string& pdf) {
     }
     return pages;
 }
+
+// Letters that are all ASCII, as bytes.
+std::string narrowed(const std::u32string& letters) {
+    return {letters.begin(), letters.end()};
+}
+
+class PdfPageRun : public ::testing::TestWithParam<testing::PageRunCase> {};
+
+// The hand-written wills on A4 and on Letter: every line whole, in its columns and on the page a
+// page printer gives it, read back word by word and as the text a reader copies out; no one's
+// signature or witness block split across two pages.
+TEST_P(PdfPageRun, PrintsTheWillLineForLineWithEveryBlockOnOnePage) {
+    const testing::PageRunCase& page = GetParam();
+    const Paper& paper = std::string_view(page.paper) == "A4" ? kA4 : kLetter;
+    ASSERT_EQ(page.linesPerPage, paper.linesPerPage);
+    const WillFixture will = readWillFixture(page.fixture);
+    TemporaryDirectory folder;
+    const std::string pdf = folder.file("will.pdf");
+    const auto run = runBinary(typedLines(will.answers) + "N\n",
+                               {{"TESTAMERO_PRINTER", pdf}, {"PAPERSIZE", page.paper}});
+    ASSERT_EQ(run.exitStatus, 0) << run.screen;
+    expectSoundDocument(pdf, paper);
+
+    const std::vector<std::string> lines = testing::paperLines(will.printerBytes);
+    // The second answer is the printer's width; only 80 lays the blocks out side by side.
+    const auto blocks = testing::blocksOf(lines, will.answers.at(1) == "80");
+    int moved = 0;
+    const std::string sent = testing::keptWhole(lines, blocks, page.linesPerPage, moved);
+    EXPECT_EQ(moved, page.movedBlocks);
+    const auto expected = seenPages(sent, page.linesPerPage);
+    const auto printed = linesOnPages(readWords(pdf));
+    EXPECT_EQ(printed, expected);
+
+    std::vector<std::vector<std::string>> printedText;
+    std::vector<std::vector<std::string>> expectedText;
+    for (std::size_t at = 0; at < printed.size() && at < expected.size(); ++at) {
+        printedText.emplace_back();
+        expectedText.emplace_back();
+        for (const std::u32string& line : printed[at]) {
+            printedText.back().push_back(narrowed(line));
+        }
+        // The empty lines at the foot of the page, which show nothing to read back.
+        printedText.back().resize(static_cast<std::size_t>(page.linesPerPage));
+        for (const std::u32string& line : expected[at]) {
+            if (const std::string text = squeezed(narrowed(line)); !text.empty()) {
+                expectedText.back().push_back(text);
+            }
+        }
+    }
+    EXPECT_EQ(layoutText(pdf), expectedText);
+    for (const testing::WillBlock& block : blocks) {
+        // The three witnesses' blocks read the same, so each is found three times.
+        EXPECT_EQ(testing::wholeOnAPage(printedText, block), &block == &blocks.front() ? 1 : 3)
+            << "the block from the will's line " << block.firstLine + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Wills, PdfPageRun, ::testing::ValuesIn(testing::kPageRuns),
+                         [](const auto& test) {
+                             std::string name = test.param.fixture;
+                             return name.substr(0, name.find('.')) + "_" + test.param.paper;
+                         });
 
 // Two copies of the shortest will in one document: each copy starts a page of its own, the
 // second exactly as the first.
