@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -256,6 +257,14 @@ std::string narrowed(const std::u32string& letters) {
     return {letters.begin(), letters.end()};
 }
 
+std::vector<std::string> filesIn(const TemporaryDirectory& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+        files.push_back(entry.path().filename().string());
+    }
+    return files;
+}
+
 class PdfPageRun : public ::testing::TestWithParam<testing::PageRunCase> {};
 
 // The hand-written wills on A4 and on Letter: every line whole, in its columns and on the page a
@@ -328,11 +337,34 @@ TEST(PdfRun, FurtherCopyAddsItsPagesToTheSameDocument) {
     auto expected = copy;
     expected.insert(expected.end(), copy.begin(), copy.end());
     EXPECT_EQ(linesOnPages(readWords(pdf)), expected);
-    std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder.path())) {
-        files.push_back(entry.path().filename().string());
-    }
-    EXPECT_EQ(files, std::vector<std::string>{"will.pdf"}) << "no temporary file is left";
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"will.pdf"}) << "no temporary file is left";
+}
+
+// The file-size limit reached by the second copy's document is the paper running out: the name
+// keeps the whole document of the first copy, and no part of the second is left anywhere.
+TEST(PdfRun, SizeLimitReachedByACopyIsOutOfPaperAndLeavesTheDocumentBefore) {
+    const WillFixture will = readWillFixture("shortest_at_32.txt");
+    TemporaryDirectory folder;
+    const std::string pdf = folder.file("will.pdf");
+    // Room for one copy's document and the screen's file, not for two copies.
+    constexpr rlim_t kRoom = 4000;
+    const auto run = runBinary(typedLines(will.answers) + "Y\nN\n", printingTo(pdf, kLetter), [] {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = kRoom;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(run.exitStatus, kEndedWithoutPrinting) << run.screen;
+    EXPECT_NE(run.screen.find("\nOut of Paper at address "), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find(kPrintAgainOffer), std::string::npos) << run.screen;
+    EXPECT_LT(readFile(pdf).size(), kRoom);
+    expectSoundDocument(pdf, kLetter);
+    const auto lines = testing::paperLines(will.printerBytes);
+    int moved = 0;
+    const std::string sent =
+        testing::keptWhole(lines, testing::blocksOf(lines, false), kLetter.linesPerPage, moved);
+    EXPECT_EQ(linesOnPages(readWords(pdf)), seenPages(sent, kLetter.linesPerPage));
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"will.pdf"}) << "no temporary file is left";
 }
 
 // A PDF cannot be appended to, so a name that is there already is no printer: the document at
