@@ -38,7 +38,7 @@ std::string folderOf(const std::string& path) {
     return folder.empty() ? "." : folder;
 }
 
-// An error after which nothing is left to undo.
+// Closed after a failure, or once all it held is on the disk: what close says changes nothing.
 void closeDescriptor(int descriptor) {
     [[maybe_unused]] const int closed = ::close(descriptor);
 }
@@ -232,8 +232,7 @@ PrinterAnswer PdfDocument::writeDocument(std::string_view document) {
 }
 
 // Over this port's own document, or where nothing is: renameat2 refuses a name someone took
-// since it was looked at. A file system that cannot refuse so is given the plain rename after
-// one more look.
+// since it was looked at here. A file system that cannot refuse so gets the plain rename.
 PrinterAnswer PdfDocument::putInPlace(const std::string& temporary) {
     if (!nameIsUsable()) {
         available_ = false;
