@@ -13,8 +13,7 @@ build_packages="cmake ninja-build g++ libcups2-dev libpaper-dev"
 # the formatting.
 test_packages="libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt-dev cups
 cups-daemon cups-client cups-filters poppler-utils qpdf ghostscript dpkg-dev file lintian
-devscripts mandoc
-groff-base clang-format"
+devscripts mandoc groff-base clang-format"
 
 case "${1:-}" in
 build) wanted=$build_packages ;;
