@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -446,6 +447,41 @@ TEST(PdfRun, NarrowestAndWidestPrinterKeepEveryLineInsideTheMargins) {
             }
         }
     }
+}
+
+// The shared libraries the dynamic linker loaded for a run, by name, from the logs LD_DEBUG=files
+// wrote into the folder.
+std::set<std::string> loadedLibraries(const TemporaryDirectory& logs) {
+    std::set<std::string> libraries;
+    for (const auto& entry : fs::directory_iterator(logs.path())) {
+        std::istringstream log(readFile(entry.path().string()));
+        for (std::string line; std::getline(log, line);) {
+            if (const std::size_t at = line.find("file="); at != std::string::npos) {
+                libraries.insert(line.substr(at + 5, line.find(' ', at) - at - 5));
+            }
+        }
+    }
+    return libraries;
+}
+
+// The document is written by the program itself: a run that prints one loads no library that a
+// run printing into a plain file does not.
+TEST(PdfRun, DocumentLoadsNoLibraryBeyondWhatEveryRunLoads) {
+    const WillFixture will = readWillFixture("shortest_at_32.txt");
+    TemporaryDirectory folder;
+    std::vector<std::set<std::string>> loaded;
+    for (const std::string name : {"will.txt", "will.pdf"}) {
+        TemporaryDirectory logs;
+        const auto run =
+            runBinary(typedLines(will.answers) + "N\n", {{"TESTAMERO_PRINTER", folder.file(name)},
+                                                         {"LD_DEBUG", "files"},
+                                                         {"LD_DEBUG_OUTPUT", logs.file("ld")}});
+        EXPECT_EQ(run.exitStatus, 0) << name << "\n" << run.screen;
+        loaded.push_back(loadedLibraries(logs));
+        EXPECT_TRUE(loaded.back().contains("libc.so.6")) << "no linker log for " << name;
+    }
+    EXPECT_EQ(loaded.at(1), loaded.at(0));
+    EXPECT_TRUE(fs::exists(folder.file("will.pdf")));
 }
 
 }  // namespace
