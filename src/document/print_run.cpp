@@ -46,6 +46,7 @@ std::string declaration(const AnswerSheet& answers) {
 
 void printWill(Printer& printer, const AnswerSheet& answers) {
     const float width = answers.printerWidth;
+    printer.nameTestator(answers.testatorName);
     printer.beginCopy(width);
     printSpaces(printer, width * 0.5f - 6.0f);
     printer.printLine(kTitle);

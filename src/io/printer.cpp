@@ -95,6 +95,10 @@ void Printer::beginCopy(float charactersPerLine) {
     }
 }
 
+void Printer::nameTestator(std::string_view name) {
+    port_->nameTestator(name);
+}
+
 void Printer::endCopy() {
     checkPrinterIsThere(kAtEndCopy);
     sendGathered();

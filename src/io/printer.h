@@ -34,6 +34,8 @@ class Printer {
     // first, and the copy is done only once the printer has all of it, the open line included.
     void beginCopy(float charactersPerLine);
     void endCopy();
+    // Whose will the copies are, for a printer whose document carries a title.
+    void nameTestator(std::string_view name);
 
     // Opens the printer afresh and starts counting columns again, as at program start. What was
     // gathered is dropped: the copy it belonged to is printed again whole.

@@ -59,6 +59,10 @@ class PrinterPort {
     }
     // The copy's last byte has been sent; returns once the printer has the whole copy.
     virtual PrinterAnswer endCopy() { return PrinterAnswer::Accepted; }
+
+    // The will about to be printed is this testator's, for a printer whose document carries a
+    // title.
+    virtual void nameTestator(std::string_view name) { static_cast<void>(name); }
 };
 
 }  // namespace testamero

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/print_service.h"
@@ -214,5 +216,150 @@ inline void expectPrintedAsLines(const std::string& bytes, const std::string& pd
         }
     }
 }
+
+// How the will lays out the block where someone signs: the empty lines before its SIGNED: line
+// and all its lines on paper. At width 80 the blocks' rules fill the whole line, so the printer
+// ends the line itself and the line end after the rule gives an empty line of the block's own.
+struct BlockShape {
+    std::size_t blankLinesBefore;
+    std::size_t lines;
+};
+
+inline constexpr BlockShape kStackedTestatorBlock{1, 6};
+inline constexpr BlockShape kStackedWitnessBlock{1, 8};
+inline constexpr BlockShape kWideTestatorBlock{2, 10};
+inline constexpr BlockShape kWideWitnessBlock{1, 8};
+
+// One block of a hand-written will: where it starts among the will's lines and its lines' text.
+struct WillBlock {
+    std::size_t firstLine;
+    std::vector<std::string> lines;
+};
+
+// The will's paper cut after each line feed; the form feed that ends the copy is the last piece.
+inline std::vector<std::string> paperLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t feed = bytes.find('\n', at);
+        const std::size_t next = feed == std::string::npos ? bytes.size() : feed + 1;
+        lines.push_back(bytes.substr(at, next - at));
+        at = next;
+    }
+    return lines;
+}
+
+inline std::string textOf(std::string_view line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.remove_suffix(1);
+    }
+    return std::string(line);
+}
+
+// The testator's block (the first SIGNED: line) and the three witnesses' blocks of the will,
+// each checked to hold what a signature or witness block holds.
+inline std::vector<WillBlock> blocksOf(const std::vector<std::string>& lines, bool wide) {
+    std::vector<WillBlock> blocks;
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        const std::string text = textOf(lines[at]);
+        if (text.find_first_not_of(' ') == std::string::npos ||
+            text.substr(text.find_first_not_of(' ')).rfind("SIGNED:", 0) != 0) {
+            continue;
+        }
+        const bool testator = blocks.empty();
+        const BlockShape shape = wide ? (testator ? kWideTestatorBlock : kWideWitnessBlock)
+                                      : (testator ? kStackedTestatorBlock : kStackedWitnessBlock);
+        WillBlock block{at - shape.blankLinesBefore, {}};
+        for (std::size_t line = block.firstLine; line < block.firstLine + shape.lines; ++line) {
+            block.lines.push_back(textOf(lines.at(line)));
+        }
+        for (std::size_t blank = 0; blank < shape.blankLinesBefore; ++blank) {
+            EXPECT_EQ(block.lines[blank], "") << "line " << block.firstLine + blank + 1;
+        }
+        std::string joined;
+        for (const std::string& line : block.lines) {
+            joined += line + "\n";
+        }
+        EXPECT_NE(joined.find(testator ? "DATE:" : "ADDRESS:"), std::string::npos) << joined;
+        EXPECT_NE(joined.find("-----"), std::string::npos) << joined;
+        blocks.push_back(std::move(block));
+    }
+    EXPECT_EQ(blocks.size(), 4u) << "the testator and three witnesses";
+    return blocks;
+}
+
+// What a page printer of this page length is sent for the hand-written will: the will's bytes,
+// with a form feed before each block that would not fit in the rest of its page, and without the
+// copy's form feed if it came right after a page's last line. The count of blocks so moved is
+// given back.
+inline std::string keptWhole(const std::vector<std::string>& lines,
+                             const std::vector<WillBlock>& blocks, int linesPerPage, int& moved) {
+    std::string bytes;
+    int linesOnPage = 0;
+    bool pageJustFilled = false;
+    moved = 0;
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        for (const WillBlock& block : blocks) {
+            if (block.firstLine == at && linesOnPage > 0 &&
+                linesOnPage + static_cast<int>(block.lines.size()) > linesPerPage) {
+                bytes += '\f';
+                linesOnPage = 0;
+                ++moved;
+            }
+        }
+        if (lines[at] == "\f" && pageJustFilled) {
+            continue;
+        }
+        bytes += lines[at];
+        pageJustFilled = false;
+        if (lines[at].ends_with('\n')) {
+            linesOnPage = (linesOnPage + 1) % linesPerPage;
+            pageJustFilled = linesOnPage == 0;
+        }
+    }
+    return bytes;
+}
+
+// How often the block's lines stand one after another on a single page.
+inline int wholeOnAPage(const std::vector<std::vector<std::string>>& pages,
+                        const WillBlock& block) {
+    int found = 0;
+    for (const auto& page : pages) {
+        for (std::size_t at = 0; at + block.lines.size() <= page.size(); ++at) {
+            if (std::equal(block.lines.begin(), block.lines.end(),
+                           page.begin() + static_cast<std::ptrdiff_t>(at))) {
+                ++found;
+            }
+        }
+    }
+    return found;
+}
+
+// A hand-written will on a page printer with one paper, the lines a page holds there, and how
+// many of the will's blocks must go to a new page, counted by hand from the will's lines.
+struct PageRunCase {
+    const char* fixture;
+    const char* paper;
+    int linesPerPage;
+    int movedBlocks;
+};
+
+inline const std::vector<PageRunCase> kPageRuns = {
+    // The testator's block is the will's lines 58 to 67. With 57 lines before it a page of 60
+    // would hold only its first three: it starts the second page.
+    {"every_article_at_80.txt", "A4", 60, 1},
+    // The first page is full after line 56, so the same block is lines 2 to 11 of the second.
+    {"every_article_at_80.txt", "Letter", 56, 0},
+    // The second witness's block is lines 55 to 62: on a page of 60 or of 56 lines, with 54
+    // before it, it would straddle the page. The first witness's, 47 to 54, fits either page.
+    {"shortest_at_32.txt", "A4", 60, 1},
+    {"shortest_at_32.txt", "Letter", 56, 1},
+    // The testator's block, lines 48 to 53, fits the first page; the witnesses' blocks, lines 63
+    // to 86, are all on the second.
+    {"two_tiers_at_40.txt", "A4", 60, 0},
+    {"two_tiers_at_40.txt", "Letter", 56, 0},
+    // The first witness's block is lines 49 to 56: it fills the rest of a Letter page exactly
+    // and stays where it is.
+    {"long_address_at_32.txt", "Letter", 56, 0},
+};
 
 }  // namespace testamero::testing

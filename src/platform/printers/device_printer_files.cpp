@@ -1,10 +1,15 @@
 #include "platform/printers/device_printer_files.h"
 
+#include "platform/printers/paper_size.h"
+#include "platform/printers/pdf_document.h"
 #include "platform/printers/printer_device.h"
 
 namespace testamero {
 
 std::unique_ptr<PrinterPort> DevicePrinterFiles::open(const std::string& name) {
+    if (namesAPdfDocument(name)) {
+        return std::make_unique<PdfDocument>(name, systemPaperSize());
+    }
     return std::make_unique<PrinterDevice>(name);
 }
 

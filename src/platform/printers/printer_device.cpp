@@ -54,19 +54,6 @@ bool wouldBlock(int error) {
     return error == EAGAIN || error == EWOULDBLOCK;
 }
 
-// The one place where a refused write becomes the printer's answer: a stream with no room left
-// for the will, whether the disk, the file-size limit or the quota, is out of paper.
-PrinterAnswer answerForWriteError(int error) {
-    switch (error) {
-        case ENOSPC:
-        case EFBIG:
-        case EDQUOT:
-            return PrinterAnswer::OutOfPaper;
-        default:
-            return PrinterAnswer::Fault;
-    }
-}
-
 int openRetrying(const char* path, int flags) {
     int descriptor = -1;
     do {
@@ -108,6 +95,17 @@ bool isParallelPortNode(const struct stat& about) {
 }
 
 }  // namespace
+
+PrinterAnswer answerForWriteError(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EFBIG:
+        case EDQUOT:
+            return PrinterAnswer::OutOfPaper;
+        default:
+            return PrinterAnswer::Fault;
+    }
+}
 
 PrinterAnswer answerForParallelStatus(int status) {
     const bool paperOut = (status & kPaperOutBit) != 0;

@@ -11,6 +11,11 @@
 
 namespace testamero {
 
+// The one place where a refused write becomes the printer's answer: a stream with no room left
+// for the will, whether the disk, the file-size limit or the quota, is out of paper; anything
+// else is a fault.
+PrinterAnswer answerForWriteError(int error);
+
 // What a parallel port's status byte says about the byte just sent. Only the paper-out and error
 // lines are read, in that order: both together are out of paper, the error line alone is a
 // fault, and paper-out alone is no failure. Gives Accepted when neither condition holds.

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "platform/printers/paper_size.h"
+#include "platform/printers/pdf_document.h"
 #include "platform/printers/print_queue_module.h"
 #include "platform/printers/printer_device.h"
 #include "platform/system/descriptor_io.h"
@@ -41,6 +43,9 @@ PrinterChoice printerChoiceFrom(const char* setting) {
         return {PrinterChoice::Kind::Queue,
                 std::string(text.substr(std::string_view(kQueuePrefix).size()))};
     }
+    if (namesAPdfDocument(text)) {
+        return {PrinterChoice::Kind::Document, std::string(text)};
+    }
     return {PrinterChoice::Kind::Stream, std::string(text)};
 }
 
@@ -51,6 +56,8 @@ std::unique_ptr<PrinterPort> openChosenPrinter(const char* setting, int complain
             return openQueue(choice.name, complaints);
         case PrinterChoice::Kind::Stream:
             return std::make_unique<PrinterDevice>(choice.name);
+        case PrinterChoice::Kind::Document:
+            return std::make_unique<PdfDocument>(choice.name, systemPaperSize());
         case PrinterChoice::Kind::FirstThere:
             break;
     }

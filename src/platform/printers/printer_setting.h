@@ -17,9 +17,10 @@ inline constexpr const char* kDefaultPrinterPath = "/dev/lp0";
 inline constexpr const char* kQueuePrefix = "cups:";
 
 // What the printer setting asks for: a print queue (an empty name is the print service's default
-// queue), a stream named by its path, or, with no setting, the first printer that is there.
+// queue), a PDF document or a stream named by its path, or, with no setting, the first printer
+// that is there.
 struct PrinterChoice {
-    enum class Kind { Queue, Stream, FirstThere };
+    enum class Kind { Queue, Document, Stream, FirstThere };
     Kind kind = Kind::FirstThere;
     std::string name;
 };

@@ -26,6 +26,14 @@ const std::vector<SettingCase> kSettingCases = {
     {"./cups:Office", PrinterChoice::Kind::Stream, "./cups:Office"},
     {"will.txt", PrinterChoice::Kind::Stream, "will.txt"},
     {"/dev/usb/lp0", PrinterChoice::Kind::Stream, "/dev/usb/lp0"},
+    {"will.pdf", PrinterChoice::Kind::Document, "will.pdf"},
+    {"/home/ann/My Will.PDF", PrinterChoice::Kind::Document, "/home/ann/My Will.PDF"},
+    {".Pdf", PrinterChoice::Kind::Document, ".Pdf"},
+    {"will.pdf.txt", PrinterChoice::Kind::Stream, "will.pdf.txt"},
+    {"will.pdf/", PrinterChoice::Kind::Stream, "will.pdf/"},
+    {"willpdf", PrinterChoice::Kind::Stream, "willpdf"},
+    {"pdf", PrinterChoice::Kind::Stream, "pdf"},
+    {"cups:office.pdf", PrinterChoice::Kind::Queue, "office.pdf"},
 };
 
 TEST(PrinterSetting, NamesAQueueAStreamOrTheFirstPrinterThere) {

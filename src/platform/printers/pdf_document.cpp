@@ -1,0 +1,258 @@
+#include "platform/printers/pdf_document.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <utility>
+
+#include "platform/printers/letters.h"
+#include "platform/printers/page_layout.h"
+#include "platform/printers/printer_device.h"
+#include "platform/system/descriptor_io.h"
+
+namespace testamero {
+
+namespace {
+
+constexpr std::string_view kProducer = "Testamero " TESTAMERO_VERSION;
+constexpr std::u32string_view kTitleStart = U"Last will of ";
+
+// Courier's letters are 600 thousandths of the font's size wide, and its baseline sits a quarter
+// of a line above the foot of the line, which keeps its accents and descenders inside the line.
+constexpr double kPointsPerInch = 72;
+constexpr double kLetterWidthPerSize = 0.6;
+constexpr double kBaselineFromTop = 0.75;
+
+// A few attempts at a name of its own for the new file, should another process hold one.
+constexpr int kTemporaryNameAttempts = 100;
+
+constexpr int kTemporaryFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+
+std::string folderOf(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+// Closed after a failure, or once all it held is on the disk: what close says changes nothing.
+void closeDescriptor(int descriptor) {
+    [[maybe_unused]] const int closed = ::close(descriptor);
+}
+
+void removeFile(const std::string& path) {
+    [[maybe_unused]] const int removed = ::unlink(path.c_str());
+}
+
+int retrying(int (*call)(int), int descriptor) {
+    int result = 0;
+    do {
+        result = call(descriptor);
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
+// A new file beside the document, owner-only, made by this call and by no one else: O_EXCL and
+// O_NOFOLLOW refuse anything that is already there, a link included. Gives the descriptor, or
+// -1 with errno.
+int createTemporary(const std::string& path, std::string& temporary) {
+    const std::filesystem::path named(path);
+    const std::string base = named.filename().string();
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        temporary = (named.parent_path() / ("." + base + "." + std::to_string(::getpid()) + "." +
+                                            std::to_string(attempt)))
+                        .string();
+        int descriptor = -1;
+        do {
+            descriptor = ::open(temporary.c_str(), kTemporaryFlags, S_IRUSR | S_IWUSR);
+        } while (descriptor < 0 && errno == EINTR);
+        if (descriptor >= 0 || errno != EEXIST) {
+            return descriptor;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool namesAPdfDocument(std::string_view name) {
+    constexpr std::string_view kEnding = ".pdf";
+    if (name.size() < kEnding.size()) {
+        return false;
+    }
+    const std::string_view ending = name.substr(name.size() - kEnding.size());
+    for (std::size_t at = 0; at < kEnding.size(); ++at) {
+        const char letter = ending[at];
+        const char lower =
+            letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
+        if (lower != kEnding[at]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+PdfPageSetup pdfPageFor(PaperSize paper) {
+    std::optional<PageLayout> fitted = pageLayoutFor(paper.width, paper.length);
+    if (!fitted) {
+        paper = kA4Paper;
+        fitted = pageLayoutFor(paper.width, paper.length);
+    }
+    const PageLayout layout = fitted.value();
+    PdfPageSetup page;
+    PdfSheet& sheet = page.sheet;
+    sheet.width = paper.width;
+    sheet.length = paper.length;
+    sheet.left = layout.leftMargin;
+    sheet.fontSize = kPointsPerInch / layout.charactersPerInch / kLetterWidthPerSize;
+    sheet.lineHeight = kPointsPerInch / layout.linesPerInch;
+    sheet.firstBaseline = paper.length - layout.topMargin - kBaselineFromTop * sheet.lineHeight;
+    page.linesPerPage = layout.linesPerPage;
+    return page;
+}
+
+PdfDocument::PdfDocument(std::string path, PaperSize paper)
+    : path_(std::move(path)),
+      folder_(folderOf(path_)),
+      page_(pdfPageFor(paper)),
+      title_(kTitleStart),
+      copy_(page_.linesPerPage) {
+    available_ = nameIsUsable();
+}
+
+PdfDocument::FileIdentity PdfDocument::FileIdentity::of(const struct stat& about) {
+    return {about.st_dev, about.st_ino, about.st_size, about.st_mtim};
+}
+
+bool PdfDocument::FileIdentity::operator==(const FileIdentity& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+}
+
+bool PdfDocument::available() const {
+    return available_;
+}
+
+PrinterReply PdfDocument::send(std::string_view bytes) {
+    if (!available_) {
+        return {0, PrinterAnswer::Fault};
+    }
+    copy_.add(bytes);
+    return {bytes.size(), PrinterAnswer::Accepted};
+}
+
+void PdfDocument::reopen() {
+    copy_ = PdfPages(page_.linesPerPage);
+    available_ = nameIsUsable();
+}
+
+CopyStart PdfDocument::beginCopy(float charactersPerLine) {
+    static_cast<void>(charactersPerLine);
+    reopen();
+    return {PrinterAnswer::Accepted, page_.linesPerPage};
+}
+
+PrinterAnswer PdfDocument::endCopy() {
+    if (!available_) {
+        return PrinterAnswer::Fault;
+    }
+    const std::size_t written = contents_.size();
+    for (const PdfPage& page : copy_.takePages()) {
+        contents_.push_back(pdfPageContent(page_.sheet, page));
+    }
+    const PrinterAnswer answer =
+        writeDocument(pdfDocument(page_.sheet, contents_, {title_, std::string(kProducer)}));
+    if (answer != PrinterAnswer::Accepted) {
+        contents_.resize(written);
+    }
+    return answer;
+}
+
+void PdfDocument::nameTestator(std::string_view name) {
+    title_ = std::u32string(kTitleStart) + lettersOf(name);
+}
+
+// Free: nothing at all is at the name, not even a link, and the folder takes a new file. Or the
+// name still holds the document this port wrote there last.
+bool PdfDocument::nameIsUsable() const {
+    struct stat named {};
+    if (::lstat(path_.c_str(), &named) == 0) {
+        return document_ && S_ISREG(named.st_mode) && FileIdentity::of(named) == *document_;
+    }
+    if (errno != ENOENT) {
+        return false;
+    }
+    struct stat folder {};
+    return ::stat(folder_.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) &&
+           ::access(folder_.c_str(), W_OK | X_OK) == 0;
+}
+
+// The whole document goes to a new file, which is on the disk before it takes the name: a
+// failure or a kill at any point leaves the name as it was, and no new file behind but for a
+// kill.
+PrinterAnswer PdfDocument::writeDocument(std::string_view document) {
+    std::string temporary;
+    const int descriptor = createTemporary(path_, temporary);
+    if (descriptor < 0) {
+        return answerForWriteError(errno);
+    }
+    struct stat written {};
+    if (!writeAll(descriptor, document) || retrying(::fsync, descriptor) != 0 ||
+        ::fstat(descriptor, &written) != 0) {
+        const int error = errno;
+        closeDescriptor(descriptor);
+        removeFile(temporary);
+        return answerForWriteError(error);
+    }
+    // A close that fails may have lost what a network file system had not yet stored.
+    if (::close(descriptor) != 0 && errno != EINTR) {
+        const int error = errno;
+        removeFile(temporary);
+        return answerForWriteError(error);
+    }
+    if (const PrinterAnswer placed = putInPlace(temporary); placed != PrinterAnswer::Accepted) {
+        removeFile(temporary);
+        return placed;
+    }
+    document_ = FileIdentity::of(written);
+    // The new name is on the disk only once the folder is.
+    const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        return answerForWriteError(errno);
+    }
+    const int synced = retrying(::fsync, folder);
+    const int error = errno;
+    closeDescriptor(folder);
+    // Some file systems cannot sync a folder at all; what they hold is then as safe as they
+    // make it.
+    return synced == 0 || error == EINVAL ? PrinterAnswer::Accepted : answerForWriteError(error);
+}
+
+// Over this port's own document, or where nothing is: renameat2 refuses a name someone took
+// since it was looked at here. A file system that cannot refuse so gets the plain rename.
+PrinterAnswer PdfDocument::putInPlace(const std::string& temporary) {
+    if (!nameIsUsable()) {
+        available_ = false;
+        return PrinterAnswer::Fault;
+    }
+    struct stat named {};
+    const bool replacing = ::lstat(path_.c_str(), &named) == 0;
+    if (!replacing) {
+        if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) ==
+            0) {
+            return PrinterAnswer::Accepted;
+        }
+        if (errno != EINVAL && errno != ENOSYS) {
+            return answerForWriteError(errno);
+        }
+    }
+    if (::rename(temporary.c_str(), path_.c_str()) != 0) {
+        return answerForWriteError(errno);
+    }
+    return PrinterAnswer::Accepted;
+}
+
+}  // namespace testamero

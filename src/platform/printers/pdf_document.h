@@ -1,0 +1,82 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/printer_port.h"
+#include "platform/printers/paper_size.h"
+#include "platform/printers/pdf_pages.h"
+#include "platform/printers/pdf_writer.h"
+
+namespace testamero {
+
+// Whether the printer setting or a file's name asks for a PDF document: it ends in ".pdf", in
+// any case.
+bool namesAPdfDocument(std::string_view name);
+
+// The page of a document: where its lines go, and how many a page holds.
+struct PdfPageSetup {
+    PdfSheet sheet;
+    int linesPerPage = 0;
+};
+
+// The page on this paper: the channel's 80 columns as a page printer lays them out, in the
+// standard Courier font. Paper with no room inside the margins (libpaper knows a few such
+// sizes, down to a10) is taken as A4.
+PdfPageSetup pdfPageFor(PaperSize paper);
+
+// The will as a print-ready PDF document at a name. Every copy adds its pages to the one
+// document kept in memory, and at the copy's end the whole document is written to a new file
+// beside the name and renamed over it, so the name never holds half a document, whatever
+// happens meanwhile. A PDF cannot be appended to, so a name that holds anything this port did
+// not write is never touched: the port is then not available.
+class PdfDocument final : public PrinterPort {
+  public:
+    PdfDocument(std::string path, PaperSize paper);
+
+    bool available() const override;
+    PrinterReply send(std::string_view bytes) override;
+    void reopen() override;
+    // Drops whatever an unfinished copy left, and looks again whether the name is still free or
+    // still this port's own document.
+    CopyStart beginCopy(float charactersPerLine) override;
+    // Writes the whole document; out of paper when the disk is full or a size limit is reached.
+    PrinterAnswer endCopy() override;
+    // The document's title is the testator's will, the name read as typed (UTF-8, else Latin-1).
+    void nameTestator(std::string_view name) override;
+
+  private:
+    // How the port knows its own document again: which file on which device, and, since a new
+    // file may be given the number of one deleted, its size and when it was written.
+    struct FileIdentity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{};
+
+        static FileIdentity of(const struct stat& about);
+        bool operator==(const FileIdentity& other) const;
+    };
+
+    bool nameIsUsable() const;
+    PrinterAnswer writeDocument(std::string_view document);
+    PrinterAnswer putInPlace(const std::string& temporary);
+
+    std::string path_;
+    std::string folder_;
+    PdfPageSetup page_;
+    std::u32string title_;
+    // The content of each page of the copies written, made once; and the copy being printed.
+    std::vector<std::string> contents_;
+    PdfPages copy_;
+    std::optional<FileIdentity> document_;
+    bool available_ = false;
+};
+
+}  // namespace testamero

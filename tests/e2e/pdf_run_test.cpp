@@ -1,0 +1,488 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "e2e/run_binary.h"
+#include "support/print_service.h"
+#include "support/printed_pages.h"
+#include "support/will_fixture.h"
+
+namespace testamero {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::readWillFixture;
+using testing::runBinary;
+using testing::runCommand;
+using testing::TemporaryDirectory;
+using testing::WillFixture;
+
+// Twelve characters and six lines an inch, on A4 and on Letter alike.
+constexpr double kPitch = 6;
+constexpr double kLineHeight = 12;
+constexpr double kLeastMargin = 54;
+
+const std::string kPrintAgainOffer = "THE PRINTER STOPPED BEFORE THE WILL WAS COMPLETE.\n";
+constexpr int kEndedWithoutPrinting = 1;
+
+std::string typedLines(const std::vector<std::string>& answers) {
+    std::string typed;
+    for (const std::string& answer : answers) {
+        typed += answer + "\n";
+    }
+    return typed;
+}
+
+struct Paper {
+    const char* name;
+    double width;
+    double length;
+    int linesPerPage;
+};
+
+constexpr Paper kA4{"a4", 595.28, 841.89, 60};
+constexpr Paper kLetter{"letter", 612, 792, 56};
+
+std::vector<std::pair<std::string, std::string>> printingTo(const std::string& pdf,
+                                                            const Paper& paper) {
+    return {{"TESTAMERO_PRINTER", pdf}, {"PAPERSIZE", paper.name}};
+}
+
+// One word as pdftotext found it: its box in points from the page's top left corner.
+struct Word {
+    double xMin = 0;
+    double yMin = 0;
+    double xMax = 0;
+    double yMax = 0;
+    std::u32string letters;
+};
+
+struct ReadDocument {
+    double width = 0;
+    double length = 0;
+    std::vector<std::vector<Word>> pages;
+};
+
+std::u32string lettersOfUtf8(const std::string& text) {
+    std::u32string letters;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t letter = length == 1 ? lead : lead & (0x7Fu >> length);
+        for (std::size_t next = 1; next < length && at + next < text.size(); ++next) {
+            letter = (letter << 6) | (static_cast<unsigned char>(text[at + next]) & 0x3F);
+        }
+        letters += letter;
+        at += length;
+    }
+    return letters;
+}
+
+std::string unescaped(std::string text) {
+    const std::vector<std::pair<std::string, std::string>> entities = {
+        {"&lt;", "<"},   {"&gt;", ">"},  {"&quot;", "\""},
+        {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
+    for (const auto& [entity, character] : entities) {
+        for (std::size_t at; (at = text.find(entity)) != std::string::npos;) {
+            text.replace(at, entity.size(), character);
+        }
+    }
+    return text;
+}
+
+// The value of the attribute in an element of pdftotext's output.
+double attribute(const std::string& element, const std::string& name) {
+    const std::size_t at = element.find(" " + name + "=\"");
+    EXPECT_NE(at, std::string::npos) << name << " in " << element;
+    return at == std::string::npos ? 0 : std::stod(element.substr(at + name.size() + 3));
+}
+
+// The words of every page and where poppler finds them, as `pdftotext -bbox` writes them.
+ReadDocument readWords(const std::string& pdf) {
+    const testing::CommandRun read = runCommand({"pdftotext", "-bbox", pdf, "-"}, {});
+    EXPECT_EQ(read.exitStatus, 0) << read.output;
+    ReadDocument document;
+    std::istringstream lines(read.output);
+    for (std::string line; std::getline(lines, line);) {
+        line.erase(0, line.find_first_not_of(' '));
+        if (line.starts_with("<page ")) {
+            document.width = attribute(line, "width");
+            document.length = attribute(line, "height");
+            document.pages.emplace_back();
+        } else if (line.starts_with("<word ") && !document.pages.empty()) {
+            const std::size_t text = line.find('>') + 1;
+            const std::string letters = line.substr(text, line.rfind("</word>") - text);
+            document.pages.back().push_back({attribute(line, "xMin"), attribute(line, "yMin"),
+                                             attribute(line, "xMax"), attribute(line, "yMax"),
+                                             lettersOfUtf8(unescaped(letters))});
+        }
+    }
+    return document;
+}
+
+// Every page's lines as the words stand on it, each word in the column and on the line its box
+// gives: the first column is where the leftmost word of the document starts, the first line
+// where the highest word stands (the title, on the first page). Every word must sit exactly in
+// a column and on a line, and inside margins of three quarters of an inch.
+std::vector<std::vector<std::u32string>> linesOnPages(const ReadDocument& document) {
+    double left = 1e9;
+    double top = 1e9;
+    for (const auto& page : document.pages) {
+        for (const Word& word : page) {
+            left = std::min(left, word.xMin);
+            top = std::min(top, word.yMin);
+        }
+    }
+    std::vector<std::vector<std::u32string>> pages;
+    for (const auto& page : document.pages) {
+        std::vector<std::u32string> lines;
+        for (const Word& word : page) {
+            const double line = (word.yMin - top) / kLineHeight;
+            const double column = (word.xMin - left) / kPitch;
+            EXPECT_NEAR(line, std::round(line), 0.01) << "page " << pages.size() + 1;
+            EXPECT_NEAR(column, std::round(column), 0.01) << "page " << pages.size() + 1;
+            EXPECT_NEAR(word.xMax - word.xMin, kPitch * static_cast<double>(word.letters.size()),
+                        0.01);
+            EXPECT_GE(word.xMin, kLeastMargin);
+            EXPECT_GE(word.yMin, kLeastMargin);
+            EXPECT_LE(word.xMax, document.width - kLeastMargin);
+            EXPECT_LE(word.yMax, document.length - kLeastMargin);
+            const auto at = static_cast<std::size_t>(std::lround(line));
+            const auto from = static_cast<std::size_t>(std::lround(column));
+            if (lines.size() <= at) {
+                lines.resize(at + 1);
+            }
+            if (lines[at].size() < from + word.letters.size()) {
+                lines[at].resize(from + word.letters.size(), U' ');
+            }
+            lines[at].replace(from, word.letters.size(), word.letters);
+        }
+        pages.push_back(lines);
+    }
+    return pages;
+}
+
+// The pages a line printer would make of the bytes, with the blanks at the ends of the lines
+// and the empty lines at the foot of each page left out, as a reader of the page sees them.
+std::vector<std::vector<std::u32string>> seenPages(const std::string& bytes, int linesPerPage) {
+    std::vector<std::vector<std::u32string>> pages;
+    for (const auto& page : testing::expectedPages(bytes, linesPerPage)) {
+        std::vector<std::u32string> lines;
+        for (std::string line : page) {
+            line.erase(line.find_last_not_of(' ') + 1);
+            lines.push_back(lettersOfUtf8(line));
+        }
+        while (!lines.empty() && lines.back().empty()) {
+            lines.pop_back();
+        }
+        pages.push_back(lines);
+    }
+    return pages;
+}
+
+// The checks every document must pass, whatever it holds: qpdf, Ghostscript and poppler read
+// it without a word of complaint, on the paper asked for, readable by its owner alone.
+void expectSoundDocument(const std::string& pdf, const Paper& paper) {
+    const testing::CommandRun check = runCommand({"qpdf", "--check", pdf}, {});
+    EXPECT_EQ(check.exitStatus, 0) << check.output;
+    EXPECT_NE(check.output.find("No syntax or stream encoding errors found"), std::string::npos)
+        << check.output;
+    EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
+    const testing::CommandRun ghostscript =
+        runCommand({"gs", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=nullpage", pdf}, {});
+    EXPECT_EQ(ghostscript.exitStatus, 0) << ghostscript.output;
+    for (const char* complaint : {"Warning", "WARNING", "Error", "ERROR", "****"}) {
+        EXPECT_EQ(ghostscript.output.find(complaint), std::string::npos) << ghostscript.output;
+    }
+    const testing::CommandRun info = runCommand({"pdfinfo", pdf}, {});
+    EXPECT_EQ(info.exitStatus, 0) << info.output;
+    EXPECT_EQ(info.output.find("Syntax"), std::string::npos) << info.output;
+    const ReadDocument words = readWords(pdf);
+    EXPECT_NEAR(words.width, paper.width, 0.01);
+    EXPECT_NEAR(words.length, paper.length, 0.01);
+    struct stat about {};
+    ASSERT_EQ(::stat(pdf.c_str(), &about), 0);
+    EXPECT_EQ(about.st_mode & 0777, 0600u);
+}
+
+// The line with its blanks squeezed to one between words and none at either end.
+std::string squeezed(std::string_view line) {
+    std::string text;
+    for (const char character : line) {
+        if (character != ' ' || (!text.empty() && text.back() != ' ')) {
+            text += character;
+        }
+    }
+    if (text.ends_with(' ')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+// What pdftotext gives of each page when it keeps the layout, its blanks squeezed: the text a
+// reader copies out of the document, every line whole and in order.
+std::vector<std::vector<std::string>> layoutText(const std::string& pdf) {
+    const testing::CommandRun read = runCommand({"pdftotext", "-layout", pdf, "-"}, {});
+    EXPECT_EQ(read.exitStatus, 0) << read.output;
+    std::vector<std::vector<std::string>> pages(1);
+    std::istringstream output(read.output);
+    for (std::string line; std::getline(output, line);) {
+        for (std::size_t feed; (feed = line.find('\f')) != std::string::npos;) {
+            pages.emplace_back();
+            line.erase(feed, 1);
+        }
+        if (const std::string text = squeezed(line); !text.empty()) {
+            pages.back().push_back(text);
+        }
+    }
+    while (!pages.empty() && pages.back().empty()) {
+        pages.pop_back();
+    }
+    return pages;
+}
+
+// Letters that are all ASCII, as bytes.
+std::string narrowed(const std::u32string& letters) {
+    return {letters.begin(), letters.end()};
+}
+
+std::vector<std::string> filesIn(const TemporaryDirectory& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+        files.push_back(entry.path().filename().string());
+    }
+    return files;
+}
+
+class PdfPageRun : public ::testing::TestWithParam<testing::PageRunCase> {};
+
+// The hand-written wills on A4 and on Letter: every line whole, in its columns and on the page a
+// page printer gives it, read back word by word and as the text a reader copies out; no one's
+// signature or witness block split across two pages.
+TEST_P(PdfPageRun, PrintsTheWillLineForLineWithEveryBlockOnOnePage) {
+    const testing::PageRunCase& page = GetParam();
+    const Paper& paper = std::string_view(page.paper) == "A4" ? kA4 : kLetter;
+    ASSERT_EQ(page.linesPerPage, paper.linesPerPage);
+    const WillFixture will = readWillFixture(page.fixture);
+    TemporaryDirectory folder;
+    const std::string pdf = folder.file("will.pdf");
+    const auto run = runBinary(typedLines(will.answers) + "N\n",
+                               {{"TESTAMERO_PRINTER", pdf}, {"PAPERSIZE", page.paper}});
+    ASSERT_EQ(run.exitStatus, 0) << run.screen;
+    expectSoundDocument(pdf, paper);
+
+    const std::vector<std::string> lines = testing::paperLines(will.printerBytes);
+    // The second answer is the printer's width; only 80 lays the blocks out side by side.
+    const auto blocks = testing::blocksOf(lines, will.answers.at(1) == "80");
+    int moved = 0;
+    const std::string sent = testing::keptWhole(lines, blocks, page.linesPerPage, moved);
+    EXPECT_EQ(moved, page.movedBlocks);
+    const auto expected = seenPages(sent, page.linesPerPage);
+    const auto printed = linesOnPages(readWords(pdf));
+    EXPECT_EQ(printed, expected);
+
+    std::vector<std::vector<std::string>> printedText;
+    std::vector<std::vector<std::string>> expectedText;
+    for (std::size_t at = 0; at < printed.size() && at < expected.size(); ++at) {
+        printedText.emplace_back();
+        expectedText.emplace_back();
+        for (const std::u32string& line : printed[at]) {
+            printedText.back().push_back(narrowed(line));
+        }
+        // The empty lines at the foot of the page, which show nothing to read back.
+        printedText.back().resize(static_cast<std::size_t>(page.linesPerPage));
+        for (const std::u32string& line : expected[at]) {
+            if (const std::string text = squeezed(narrowed(line)); !text.empty()) {
+                expectedText.back().push_back(text);
+            }
+        }
+    }
+    EXPECT_EQ(layoutText(pdf), expectedText);
+    for (const testing::WillBlock& block : blocks) {
+        // The three witnesses' blocks read the same, so each is found three times.
+        EXPECT_EQ(testing::wholeOnAPage(printedText, block), &block == &blocks.front() ? 1 : 3)
+            << "the block from the will's line " << block.firstLine + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Wills, PdfPageRun, ::testing::ValuesIn(testing::kPageRuns),
+                         [](const auto& test) {
+                             std::string name = test.param.fixture;
+                             return name.substr(0, name.find('.')) + "_" + test.param.paper;
+                         });
+
+// Two copies of the shortest will in one document: each copy starts a page of its own, the
+// second exactly as the first.
+TEST(PdfRun, FurtherCopyAddsItsPagesToTheSameDocument) {
+    const WillFixture will = readWillFixture("two_tiers_at_40.txt");
+    TemporaryDirectory folder;
+    const std::string pdf = folder.file("will.pdf");
+    const auto run = runBinary(typedLines(will.answers) + "Y\nN\n", printingTo(pdf, kLetter));
+    ASSERT_EQ(run.exitStatus, 0) << run.screen;
+    expectSoundDocument(pdf, kLetter);
+    // No block of this will needs a new page on Letter, so the channel sends it as it stands.
+    const auto copy = seenPages(will.printerBytes, kLetter.linesPerPage);
+    ASSERT_EQ(copy.size(), 2u);
+    auto expected = copy;
+    expected.insert(expected.end(), copy.begin(), copy.end());
+    EXPECT_EQ(linesOnPages(readWords(pdf)), expected);
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"will.pdf"}) << "no temporary file is left";
+}
+
+// The file-size limit reached by the second copy's document is the paper running out: the name
+// keeps the whole document of the first copy, and no part of the second is left anywhere.
+TEST(PdfRun, SizeLimitReachedByACopyIsOutOfPaperAndLeavesTheDocumentBefore) {
+    const WillFixture will = readWillFixture("shortest_at_32.txt");
+    TemporaryDirectory folder;
+    const std::string pdf = folder.file("will.pdf");
+    // Room for one copy's document and the screen's file, not for two copies.
+    constexpr rlim_t kRoom = 4000;
+    const auto run = runBinary(typedLines(will.answers) + "Y\nN\n", printingTo(pdf, kLetter), [] {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = kRoom;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(run.exitStatus, kEndedWithoutPrinting) << run.screen;
+    EXPECT_NE(run.screen.find("\nOut of Paper at address "), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find(kPrintAgainOffer), std::string::npos) << run.screen;
+    EXPECT_LT(readFile(pdf).size(), kRoom);
+    expectSoundDocument(pdf, kLetter);
+    const auto lines = testing::paperLines(will.printerBytes);
+    int moved = 0;
+    const std::string sent =
+        testing::keptWhole(lines, testing::blocksOf(lines, false), kLetter.linesPerPage, moved);
+    EXPECT_EQ(linesOnPages(readWords(pdf)), seenPages(sent, kLetter.linesPerPage));
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"will.pdf"}) << "no temporary file is left";
+}
+
+// A PDF cannot be appended to, so a name that is there already is no printer: the document at
+// it stays byte for byte as it was, and the user is offered to print again.
+TEST(PdfRun, ExistingDocumentIsLeftAsItWasAndThePrinterIsUnavailable) {
+    const WillFixture will = readWillFixture("shortest_at_32.txt");
+    TemporaryDirectory folder;
+    const std::string pdf = folder.file("Will.PDF");
+    const std::string earlier = "%PDF-1.4\n% someone's earlier will\n";
+    std::ofstream(pdf, std::ios::binary) << earlier;
+    const auto run = runBinary(typedLines(will.answers) + "N\n", printingTo(pdf, kA4));
+    EXPECT_EQ(run.exitStatus, kEndedWithoutPrinting);
+    EXPECT_NE(run.screen.find("\nDevice Unavailable at address "), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find(kPrintAgainOffer), std::string::npos) << run.screen;
+    EXPECT_EQ(readFile(pdf), earlier);
+}
+
+// After a printer that is not there, F writes the will into the file named; a name ending in
+// .pdf makes it a document, and one that is taken is refused and asked again.
+TEST(PdfRun, FileChosenAfterAMissingPrinterBecomesADocument) {
+    const WillFixture will = readWillFixture("two_tiers_at_40.txt");
+    TemporaryDirectory folder;
+    const std::string taken = folder.file("taken.pdf");
+    std::ofstream(taken, std::ios::binary) << "%PDF-1.4 taken";
+    const std::string pdf = folder.file("saved.pdf");
+    const std::string missing = "/dev/testamero-no-such-printer-" + std::to_string(::getpid());
+    const auto run = runBinary(typedLines(will.answers) + "F\n" + taken + "\nF\n" + pdf + "\nN\n",
+                               {{"TESTAMERO_PRINTER", missing}, {"PAPERSIZE", "a4"}});
+    ASSERT_EQ(run.exitStatus, 0) << run.screen;
+    EXPECT_EQ(readFile(taken), "%PDF-1.4 taken");
+    expectSoundDocument(pdf, kA4);
+    // No block of this will needs a new page on A4.
+    EXPECT_EQ(linesOnPages(readWords(pdf)), seenPages(will.printerBytes, kA4.linesPerPage));
+}
+
+// A letter above 127 is the letter typed, on a UTF-8 terminal or a Latin-1 one: both names read
+// back as JOSÉ, in the text and in the title.
+TEST(PdfRun, NameTypedInUtf8OrLatin1ReadsBackAsTyped) {
+    const WillFixture will = readWillFixture("shortest_at_32.txt");
+    for (const std::string name : {"JOS\xC3\x89 DOE SMITH", "JOS\xC9 DOE SMITH"}) {
+        std::vector<std::string> answers = will.answers;
+        answers.at(2) = name;
+        TemporaryDirectory folder;
+        const std::string pdf = folder.file("will.pdf");
+        const auto run = runBinary(typedLines(answers) + "N\n", printingTo(pdf, kA4));
+        ASSERT_EQ(run.exitStatus, 0) << run.screen;
+        expectSoundDocument(pdf, kA4);
+        const auto text = layoutText(pdf);
+        ASSERT_FALSE(text.empty());
+        ASSERT_GE(text.front().size(), 3u);
+        EXPECT_EQ(text.front().at(1), "JOS\xC3\x89 DOE SMITH");
+        EXPECT_TRUE(text.front().at(2).starts_with("I, JOS\xC3\x89 DOE SMITH OF"))
+            << text.front().at(2);
+        const testing::CommandRun info = runCommand({"pdfinfo", pdf}, {});
+        EXPECT_NE(info.output.find("Title:           Last will of JOS\xC3\x89 DOE SMITH\n"),
+                  std::string::npos)
+            << info.output;
+    }
+}
+
+// The narrowest and the widest printer: the channel sends no line longer than 80 whatever the
+// width, so every page holds its lines between the margins. (At the widest, the title's and the
+// name's centring blanks alone fill pages.)
+TEST(PdfRun, NarrowestAndWidestPrinterKeepEveryLineInsideTheMargins) {
+    const WillFixture will = readWillFixture("shortest_at_32.txt");
+    for (const std::string width : {"3", "32767"}) {
+        std::vector<std::string> answers = will.answers;
+        answers.at(1) = width;
+        TemporaryDirectory folder;
+        const std::string pdf = folder.file("will.pdf");
+        const auto run = runBinary(typedLines(answers) + "N\n", printingTo(pdf, kLetter));
+        ASSERT_EQ(run.exitStatus, 0) << run.screen;
+        expectSoundDocument(pdf, kLetter);
+        for (const auto& page : linesOnPages(readWords(pdf))) {
+            EXPECT_LE(page.size(), static_cast<std::size_t>(kLetter.linesPerPage)) << width;
+            for (const std::u32string& line : page) {
+                EXPECT_LE(line.size(), 80u) << width;
+            }
+        }
+    }
+}
+
+// The shared libraries the dynamic linker loaded for a run, by name, from the logs LD_DEBUG=files
+// wrote into the folder.
+std::set<std::string> loadedLibraries(const TemporaryDirectory& logs) {
+    std::set<std::string> libraries;
+    for (const auto& entry : fs::directory_iterator(logs.path())) {
+        std::istringstream log(readFile(entry.path().string()));
+        for (std::string line; std::getline(log, line);) {
+            if (const std::size_t at = line.find("file="); at != std::string::npos) {
+                libraries.insert(line.substr(at + 5, line.find(' ', at) - at - 5));
+            }
+        }
+    }
+    return libraries;
+}
+
+// The document is written by the program itself: a run that prints one loads no library that a
+// run printing into a plain file does not.
+TEST(PdfRun, DocumentLoadsNoLibraryBeyondWhatEveryRunLoads) {
+    const WillFixture will = readWillFixture("shortest_at_32.txt");
+    TemporaryDirectory folder;
+    std::vector<std::set<std::string>> loaded;
+    for (const std::string name : {"will.txt", "will.pdf"}) {
+        TemporaryDirectory logs;
+        const auto run =
+            runBinary(typedLines(will.answers) + "N\n", {{"TESTAMERO_PRINTER", folder.file(name)},
+                                                         {"LD_DEBUG", "files"},
+                                                         {"LD_DEBUG_OUTPUT", logs.file("ld")}});
+        EXPECT_EQ(run.exitStatus, 0) << name << "\n" << run.screen;
+        loaded.push_back(loadedLibraries(logs));
+        EXPECT_TRUE(loaded.back().contains("libc.so.6")) << "no linker log for " << name;
+    }
+    EXPECT_EQ(loaded.at(1), loaded.at(0));
+    EXPECT_TRUE(fs::exists(folder.file("will.pdf")));
+}
+
+}  // namespace
+}  // namespace testamero

@@ -1,0 +1,281 @@
+#include "platform/printers/pdf_document.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testamero {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr PaperSize kLetterPaper{612, 792};
+
+// Courier's glyphs reach from 250 thousandths of its size below the baseline to 805 above it
+// (its font's bounding box); across, each takes a cell of 600.
+constexpr double kBelowBaseline = 0.250;
+constexpr double kAboveBaseline = 0.805;
+constexpr double kLeastMargin = 54;
+
+struct PaperCase {
+    const char* name;
+    PaperSize paper;
+};
+
+// Sizes libpaper names, the smallest that takes any column and the widest among them.
+const std::vector<PaperCase> kPapers = {
+    {"a4", kA4Paper},           {"letter", kLetterPaper},   {"legal", {612, 1008}},
+    {"a5", {419.528, 595.276}}, {"a3", {841.89, 1190.55}},  {"ledger", {1224, 792}},
+    {"b9", {124.724, 175.748}}, {"DL", {311.811, 623.622}}, {"a0", {2383.94, 3370.39}},
+};
+
+// Every letter of the 80 columns and of every line of a page stays inside margins of three
+// quarters of an inch, at whatever pitch the paper takes.
+TEST(PdfPageSetup, EveryColumnAndLineFitsInsideTheMarginsOnEveryPaper) {
+    for (const PaperCase& test : kPapers) {
+        const PdfPageSetup page = pdfPageFor(test.paper);
+        const PdfSheet& sheet = page.sheet;
+        EXPECT_EQ(sheet.width, test.paper.width) << test.name;
+        EXPECT_EQ(sheet.length, test.paper.length) << test.name;
+        ASSERT_GT(page.linesPerPage, 0) << test.name;
+        const double lastColumnEnd = sheet.left + 80 * 0.6 * sheet.fontSize;
+        EXPECT_GE(sheet.left, kLeastMargin) << test.name;
+        EXPECT_LE(lastColumnEnd, sheet.width - kLeastMargin) << test.name;
+        EXPECT_LE(sheet.firstBaseline + kAboveBaseline * sheet.fontSize,
+                  sheet.length - kLeastMargin)
+            << test.name;
+        const double lastBaseline =
+            sheet.firstBaseline - (page.linesPerPage - 1) * sheet.lineHeight;
+        EXPECT_GE(lastBaseline - kBelowBaseline * sheet.fontSize, kLeastMargin) << test.name;
+        // One line's letters stay above the next line's.
+        EXPECT_LE((kAboveBaseline + kBelowBaseline) * sheet.fontSize, sheet.lineHeight * 1.06)
+            << test.name;
+    }
+}
+
+// Twelve characters and six lines an inch, as a typewriter's elite type: 60 lines on A4, 56 on
+// Letter. Paper with no room for a column between the margins is A4.
+TEST(PdfPageSetup, A4AndLetterAtTwelveCharactersAndSixLinesAnInch) {
+    const struct {
+        const char* name;
+        PaperSize paper;
+        double width;
+        int linesPerPage;
+    } cases[] = {
+        {"a4", kA4Paper, kA4Paper.width, 60},
+        {"letter", kLetterPaper, 612, 56},
+        {"a10", {73.7008, 104.882}, kA4Paper.width, 60},
+        {"a9", {104.882, 147.402}, kA4Paper.width, 60},
+    };
+    for (const auto& test : cases) {
+        const PdfPageSetup page = pdfPageFor(test.paper);
+        EXPECT_EQ(page.sheet.width, test.width) << test.name;
+        EXPECT_EQ(page.linesPerPage, test.linesPerPage) << test.name;
+        EXPECT_DOUBLE_EQ(page.sheet.fontSize, 10) << test.name;
+        EXPECT_DOUBLE_EQ(page.sheet.lineHeight, 12) << test.name;
+        // The 80 columns in the middle of the paper, to within the half column the text
+        // filter keeps spare and its rounding to a hundredth of a point.
+        const double rightMargin = page.sheet.width - page.sheet.left - 80 * 6;
+        EXPECT_NEAR(page.sheet.left, rightMargin, 3.03) << test.name;
+    }
+}
+
+TEST(PdfDocumentName, EndsInPdfInAnyCase) {
+    for (const char* name : {"will.pdf", "WILL.PDF", "a/b.Pdf", ".pdf", "x.pDF"}) {
+        EXPECT_TRUE(namesAPdfDocument(name)) << name;
+    }
+    for (const char* name : {"will.txt", "will.pdf.txt", "pdf", "willpdf", "will.pdf/", "", "df"}) {
+        EXPECT_FALSE(namesAPdfDocument(name)) << name;
+    }
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A folder of the test's own, with the document's name in it.
+class PdfDocumentTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "testamero-pdf-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        path_ = (fs::path(folder_) / "will.pdf").string();
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    // One copy as the channel frames it.
+    static PrinterAnswer printCopy(PdfDocument& document, std::string_view bytes) {
+        const CopyStart start = document.beginCopy(32);
+        EXPECT_EQ(start.answer, PrinterAnswer::Accepted);
+        EXPECT_EQ(start.linesPerPage, 60);
+        const PrinterReply reply = document.send(bytes);
+        EXPECT_EQ(reply.taken, bytes.size());
+        EXPECT_EQ(reply.answer, PrinterAnswer::Accepted);
+        return document.endCopy();
+    }
+
+    // What the folder holds besides the document: nothing, once a copy is done or failed.
+    std::vector<std::string> othersInFolder() const {
+        std::vector<std::string> others;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            if (entry.path() != path_) {
+                others.push_back(entry.path().filename().string());
+            }
+        }
+        return others;
+    }
+
+    std::string folder_;
+    std::string path_;
+};
+
+TEST_F(PdfDocumentTest, EachCopyWritesTheWholeDocumentOwnerOnly) {
+    PdfDocument document(path_, kA4Paper);
+    ASSERT_TRUE(document.available());
+    EXPECT_FALSE(fs::exists(path_)) << "nothing is written before a copy ends";
+
+    // The name as typed on a Latin-1 terminal.
+    document.nameTestator("JOS\xC9 (X)");
+    ASSERT_EQ(printCopy(document, "A\r\n\f"), PrinterAnswer::Accepted);
+    const PdfSheet sheet = pdfPageFor(kA4Paper).sheet;
+    const std::string producer = readFile(path_).substr(readFile(path_).find("/Producer "));
+    EXPECT_TRUE(producer.starts_with("/Producer (Testamero ")) << producer;
+    const PdfInfo info{U"Last will of JOS\u00C9 (X)", producer.substr(11, producer.find(')') - 11)};
+    EXPECT_EQ(readFile(path_), writePdf(sheet, {{U"A"}}, info));
+    struct stat about {};
+    ASSERT_EQ(::stat(path_.c_str(), &about), 0);
+    EXPECT_EQ(about.st_mode & 0777, 0600u);
+
+    ASSERT_EQ(printCopy(document, "B\r\n\f"), PrinterAnswer::Accepted);
+    EXPECT_EQ(readFile(path_), writePdf(sheet, {{U"A"}, {U"B"}}, info));
+    EXPECT_TRUE(document.available()) << "its own document does not stop it";
+    EXPECT_EQ(othersInFolder(), std::vector<std::string>{});
+}
+
+// A copy that did not end (the printer failed, and the user prints it again) leaves nothing in
+// the document.
+TEST_F(PdfDocumentTest, CopyPrintedAgainAfterAFailureReplacesWhatItLeft) {
+    PdfDocument document(path_, kA4Paper);
+    ASSERT_EQ(printCopy(document, "FIRST\r\n\f"), PrinterAnswer::Accepted);
+    ASSERT_EQ(document.beginCopy(32).answer, PrinterAnswer::Accepted);
+    document.send("HALF\r\n");
+    document.reopen();
+    ASSERT_EQ(printCopy(document, "SECOND\r\n\f"), PrinterAnswer::Accepted);
+    const std::string pdf = readFile(path_);
+    EXPECT_NE(pdf.find("(FIRST)'"), std::string::npos);
+    EXPECT_NE(pdf.find("(SECOND)'"), std::string::npos);
+    EXPECT_EQ(pdf.find("HALF"), std::string::npos);
+    EXPECT_NE(pdf.find("/Count 2 "), std::string::npos);
+}
+
+// Whatever holds the name (a file, a folder, a link, even one that leads nowhere) was not
+// written by this port and stays as it was; the port is not there.
+TEST_F(PdfDocumentTest, NameThatIsTakenIsNeverChanged) {
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> holders = {
+        {"file", [](const std::string& path) { std::ofstream(path) << "%PDF-1.4 mine"; }},
+        {"empty file", [](const std::string& path) { std::ofstream{path}; }},
+        {"folder", [](const std::string& path) { fs::create_directory(path); }},
+        {"dangling link",
+         [](const std::string& path) { fs::create_symlink(path + ".missing", path); }},
+    };
+    for (const auto& [what, make] : holders) {
+        fs::remove_all(path_);
+        make(path_);
+        const std::string before = fs::is_regular_file(path_) ? readFile(path_) : "";
+        PdfDocument document(path_, kA4Paper);
+        EXPECT_FALSE(document.available()) << what;
+        document.beginCopy(32);
+        EXPECT_FALSE(document.available()) << what;
+        EXPECT_EQ(document.send("A\r\n\f").answer, PrinterAnswer::Fault) << what;
+        EXPECT_EQ(document.endCopy(), PrinterAnswer::Fault) << what;
+        EXPECT_EQ(fs::is_regular_file(path_) ? readFile(path_) : "", before) << what;
+        EXPECT_FALSE(fs::exists(path_ + ".missing")) << what;
+        EXPECT_EQ(othersInFolder(), std::vector<std::string>{}) << what;
+    }
+}
+
+// Another file put at the name after a copy was written is someone else's: the next copy
+// finds the port not there. A document deleted meanwhile is simply written again.
+TEST_F(PdfDocumentTest, NameTakenOverBetweenCopiesIsLeftAndADeletedOneWrittenAgain) {
+    PdfDocument document(path_, kA4Paper);
+    ASSERT_EQ(printCopy(document, "A\r\n\f"), PrinterAnswer::Accepted);
+    fs::remove(path_);
+    ASSERT_EQ(printCopy(document, "B\r\n\f"), PrinterAnswer::Accepted);
+    EXPECT_NE(readFile(path_).find("/Count 2 "), std::string::npos);
+
+    fs::remove(path_);
+    std::ofstream(path_) << "someone else's";
+    document.beginCopy(32);
+    EXPECT_FALSE(document.available());
+    EXPECT_EQ(readFile(path_), "someone else's");
+}
+
+TEST_F(PdfDocumentTest, FolderWithNoRoomLeftIsOutOfPaperAndLeavesTheLastDocument) {
+    PdfDocument document(path_, kA4Paper);
+    ASSERT_EQ(printCopy(document, "A\r\n\f"), PrinterAnswer::Accepted);
+    const std::string first = readFile(path_);
+
+    // The file-size limit stands for a full disk: a write beyond it fails with EFBIG, where
+    // SIGXFSZ would otherwise end the test.
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = before;
+    limited.rlim_cur = first.size() + 10;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    std::string many;
+    for (int line = 0; line < 200; ++line) {
+        many += "A LINE OF THE WILL\r\n";
+    }
+    const PrinterAnswer answer = printCopy(document, many + "\f");
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(answer, PrinterAnswer::OutOfPaper);
+    EXPECT_EQ(readFile(path_), first);
+    EXPECT_EQ(othersInFolder(), std::vector<std::string>{});
+    // Printed again once there is room, the copy goes into the same document.
+    ASSERT_EQ(printCopy(document, "B\r\n\f"), PrinterAnswer::Accepted);
+    EXPECT_NE(readFile(path_).find("/Count 2 "), std::string::npos);
+}
+
+// A refused write other than for room is a fault: here the folder is gone by the copy's end.
+TEST_F(PdfDocumentTest, FolderGoneByTheCopysEndIsADeviceFault) {
+    PdfDocument document(path_, kA4Paper);
+    ASSERT_EQ(document.beginCopy(32).answer, PrinterAnswer::Accepted);
+    document.send("A\r\n\f");
+    fs::remove_all(folder_);
+    EXPECT_EQ(document.endCopy(), PrinterAnswer::Fault);
+    EXPECT_FALSE(fs::exists(folder_));
+}
+
+TEST_F(PdfDocumentTest, NameInAFolderThatIsNotThereIsNoPrinter) {
+    EXPECT_FALSE(
+        PdfDocument((fs::path(folder_) / "missing" / "will.pdf").string(), kA4Paper).available());
+    EXPECT_FALSE(
+        PdfDocument((fs::path(folder_) / "will.txt" / "will.pdf").string(), kA4Paper).available());
+}
+
+TEST_F(PdfDocumentTest, PageHoldsTheLinesOfItsPaper) {
+    PdfDocument letter(path_, kLetterPaper);
+    EXPECT_EQ(letter.beginCopy(80).linesPerPage, 56);
+}
+
+}  // namespace
+}  // namespace testamero
