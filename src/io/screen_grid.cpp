@@ -11,6 +11,15 @@ void ScreenGrid::clear() {
     std::fill(cells_.begin(), cells_.end(), ' ');
 }
 
+void ScreenGrid::put(int line, int column, std::string_view characters) {
+    if (characters.empty()) {
+        return;
+    }
+    const std::size_t first = offsetOf(line, column);
+    offsetOf(line, column + static_cast<int>(characters.size()) - 1);
+    characters.copy(cells_.data() + first, characters.size());
+}
+
 void ScreenGrid::scrollUp() {
     const auto length = static_cast<long>(rowLength());
     const auto lastRow = cells_.begin() + (Screen::kScrollingLines - 1) * length;

@@ -33,6 +33,9 @@ class ScreenWriter {
 
     // For the line editor, which draws its typed text at places of its own.
     void put(int line, int column, char character) { screen_.put(line, column, character); }
+    void put(int line, int column, std::string_view characters) {
+        screen_.putCharacters(line, column, characters);
+    }
     void moveTo(int line, int column) {
         line_ = line;
         column_ = column;

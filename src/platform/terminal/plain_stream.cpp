@@ -104,6 +104,14 @@ void PlainScreen::put(int line, int column, char character) {
     grid_.put(line, column, character);
 }
 
+void PlainScreen::putCharacters(int line, int column, std::string_view characters) {
+    if (line < nextRowToEmit_ && grid_.row(line).substr(static_cast<std::size_t>(column - 1),
+                                                        characters.size()) != characters) {
+        firstChangedRow_ = std::min(firstChangedRow_.value_or(line), line);
+    }
+    grid_.put(line, column, characters);
+}
+
 // Line 1 is about to be lost: write it out first if it has not been written yet, unless it is
 // the terminal's to show.
 void PlainScreen::scrollUp() {
@@ -206,6 +214,14 @@ bool PlainKeyboard::breakPending() {
 
 std::size_t PlainKeyboard::charactersWaiting() {
     return reader_.charactersWaiting();
+}
+
+std::size_t PlainKeyboard::takeCharacters(std::span<char> room) {
+    const std::size_t count = reader_.takeCharacters(room);
+    if (count > 0) {
+        afterReturn_ = false;
+    }
+    return count;
 }
 
 Key PlainKeyboard::nextKey() {

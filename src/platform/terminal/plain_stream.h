@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,7 @@ class PlainScreen final : public Screen {
     int columns() const override;
     void clear() override;
     void put(int line, int column, char character) override;
+    void putCharacters(int line, int column, std::string_view characters) override;
     void scrollUp() override;
     void placeCursor(int line, int column) override;
     // The terminal's bell when it echoes the keys; a transcript has nowhere to sound it.
@@ -102,6 +104,7 @@ class PlainKeyboard final : public Keyboard {
     Key nextKey() override;
     bool breakPending() override;
     std::size_t charactersWaiting() override;
+    std::size_t takeCharacters(std::span<char> room) override;
 
   private:
     PlainScreen* screen_;
