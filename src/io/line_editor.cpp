@@ -25,7 +25,7 @@ std::optional<std::string> LineEditor::read() {
         throw Failure(FailureKind::Break);
     }
     for (;;) {
-        writer_.flush();
+        writer_.flushBeforeKey();
         const Key key = keyboard_.nextKey();
         if (typesCharacter(key)) {
             typeCharacters(key.character);

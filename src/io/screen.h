@@ -34,6 +34,10 @@ class Screen {
     virtual void warn() = 0;
     // Makes everything drawn so far visible; called before the program waits.
     virtual void flush() = 0;
+    // Called before every key the line editor reads, which may have to wait for it. A screen
+    // whose keyboard tells it when it is about to wait can leave the showing until then, so that
+    // keys that have already arrived cost it nothing.
+    virtual void flushBeforeKey() { flush(); }
 };
 
 }  // namespace testamero

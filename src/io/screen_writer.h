@@ -46,6 +46,7 @@ class ScreenWriter {
 
     // Shows the cursor where it stands and everything drawn so far; before every wait.
     void flush() { screen_.flush(); }
+    void flushBeforeKey() { screen_.flushBeforeKey(); }
 
   private:
     Screen& screen_;

@@ -172,6 +172,13 @@ void PlainScreen::flush() {
     write();
 }
 
+void PlainScreen::flushBeforeKey() {
+    emitRowsBefore(cursorLine_);
+    if (!keyboardShowsWaits_) {
+        write();
+    }
+}
+
 void PlainScreen::showUpToCursor() {
     emitRowsBefore(cursorLine_);
     // Back on a row that the stream has as the screen holds it: the question is in view.
@@ -206,7 +213,11 @@ PlainKeyboard::PlainKeyboard(int descriptor, PlainScreen* screen)
     : screen_(screen),
       reader_(
           descriptor, {},
-          screen == nullptr ? std::function<void()>() : [screen] { screen->showUpToCursor(); }) {}
+          screen == nullptr ? std::function<void()>() : [screen] { screen->showUpToCursor(); }) {
+    if (screen != nullptr) {
+        screen->keyboardShowsWaits();
+    }
+}
 
 bool PlainKeyboard::breakPending() {
     return breakSignalled();

@@ -45,7 +45,13 @@ class PlainScreen final : public Screen {
     // The terminal's bell when it echoes the keys; a transcript has nowhere to sound it.
     void warn() override;
     void flush() override;
+    // Gets the rows ready as flush does, but leaves the writing to showUpToCursor when the
+    // keyboard calls that before it waits: answers that have all arrived already (from a file,
+    // or typed ahead) then cost one write for the run of them, not one a question.
+    void flushBeforeKey() override;
 
+    // Called by the keyboard that will call showUpToCursor before every wait for a key.
+    void keyboardShowsWaits() { keyboardShowsWaits_ = true; }
     // Called by the keyboard before it waits for a key that has not been typed yet.
     void showUpToCursor();
     // Called by the keyboard as it hands over the key that ends a typed line: Enter, whose line
@@ -88,6 +94,7 @@ class PlainScreen final : public Screen {
     std::optional<PartialRow> partial_;
     std::optional<EchoedLine> echoed_;
     std::string pending_;
+    bool keyboardShowsWaits_ = false;
 };
 
 // The keyboard when standard input is not a terminal, or is a terminal in its own line mode:
