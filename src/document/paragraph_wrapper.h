@@ -28,7 +28,12 @@ class ParagraphWrapper {
     void layOutWorkText(std::string_view workText, std::vector<std::string_view>& lines) const;
 
   private:
-    double width_;
+    // What every line's search needs: the first position it looks at, how many positions below
+    // it it looks at too (none when it does not search), and how many characters a line takes
+    // when it finds no space there.
+    long firstPosition_ = 0;
+    long positionsBelow_ = -1;
+    long cutCount_ = 0;
 };
 
 // What each step of the print run writes one copy through: the printer channel, and the wrapper
