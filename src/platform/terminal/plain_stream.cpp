@@ -64,15 +64,17 @@ void PlainScreen::rewriteChangedRows() {
     firstChangedRow_.reset();
 }
 
+// The row's record is written over in place, so that its storage serves every row written there.
 void PlainScreen::emitRow(int line) {
-    std::string written;
+    std::string& written = rowWritten(line);
     if (partial_ && partial_->line == line) {
-        written = std::move(partial_->written);
+        written.swap(partial_->written);
         partial_.reset();
+    } else {
+        written.clear();
     }
     continueLineAs(written, grid_.trimmedRow(line));
     pending_ += '\n';
-    rowWritten(line) = std::move(written);
 }
 
 void PlainScreen::emitRowsBefore(int line) {
