@@ -44,9 +44,9 @@ ParagraphWrapper::ParagraphWrapper(float width) {
     }
     const double firstBreak = typedWidth - 1;
     const double half = typedWidth * 0.5;
-    const bool searches = firstBreak >= half;
+    searches_ = firstBreak >= half;
     if (!picksAWholeNumber(firstBreak)) {
-        throw Failure(FailureKind::Overflow, searches ? kAtBreakSearch : kAtLineTaken);
+        throw Failure(FailureKind::Overflow, searches_ ? kAtBreakSearch : kAtLineTaken);
     }
     if (pick(firstBreak) < 0) {
         throw Failure(FailureKind::IllegalFunctionCall, kAtLineTaken);
@@ -55,7 +55,7 @@ ParagraphWrapper::ParagraphWrapper(float width) {
     // it ends when no space is found is the first value below the half width.
     firstPosition_ = pick(firstBreak);
     cutCount_ = firstPosition_;
-    if (searches) {
+    if (searches_) {
         const double steps = std::floor(firstBreak - half);
         positionsBelow_ = static_cast<long>(steps);
         cutCount_ = pick(firstBreak - steps - 1);
@@ -85,7 +85,7 @@ void ParagraphWrapper::layOutWorkText(std::string_view workText,
         const std::string_view rest = workText.substr(taken);
         const auto workLength = static_cast<long>(rest.size());
         long count = cutCount_;
-        if (positionsBelow_ >= 0) {
+        if (searches_) {
             const long lowest = firstPosition_ - positionsBelow_;
             const long highest = std::min(firstPosition_, workLength);
             if (highest >= lowest) {

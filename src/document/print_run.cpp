@@ -42,10 +42,6 @@ std::string declaration(const AnswerSheet& answers) {
                  ", STATE THAT THIS IS MY LAST WILL, REVOKING ALL PREVIOUS WILLS."});
 }
 
-}  // namespace
-
-namespace {
-
 void printCopy(Printer& printer, const AnswerSheet& answers) {
     const float width = answers.printerWidth;
     printSpaces(printer, width * 0.5f - 6.0f);

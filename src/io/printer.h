@@ -55,8 +55,8 @@ class Printer {
 
     // On a printer that makes pages, starts a new page when fewer lines are left on this one
     // than the lines given, so that they are not split across two pages; a stream with no
-    // pages of its own gets nothing. The count is of lines on paper. The open line is sent
-    // first.
+    // pages of its own gets nothing. The count is of lines on paper; an open line goes before
+    // the new page.
     void keepLinesTogether(int lines);
     // The lines on paper that printLine makes of a line of this many printable bytes sent from
     // the start of a printer line, each of its items sent where it stands (it fits in what is
@@ -89,11 +89,11 @@ class Printer {
     // copy has used on the page it is on, and whether the last line end filled a page with
     // nothing gathered since, so that the printer is already at the top of the next one.
     std::optional<int> linesPerPage_;
+    int linesOnPage_ = 0;
+    bool pageJustFilled_ = false;
     // Within a copy, on a printer that takes runs: ended lines wait for more, until the run is
     // long, a page is ejected or the copy ends.
     bool holdingLines_ = false;
-    int linesOnPage_ = 0;
-    bool pageJustFilled_ = false;
 };
 
 }  // namespace testamero

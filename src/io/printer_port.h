@@ -54,8 +54,8 @@ class PrinterPort {
     // Whether each byte is written on its own, with the printer's status read after it, as on a
     // parallel port. Such a printer gains nothing from a long run and prints each line as it
     // comes, so the channel hands it every line as soon as the line is ended; any other port
-    // gets several lines in a run, and a file or a queue is written a few times a copy rather
-    // than once a line.
+    // gets a copy's lines several at a time, and a file or a queue is written a few times a
+    // copy rather than once a line.
     virtual bool takesOneByteAtATime() const { return false; }
 
     // A copy of the will is about to be sent, laid out for this many characters a line.
