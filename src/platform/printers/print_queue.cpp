@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/printers/print_queue_text.h"
+
 namespace testamero {
 
 namespace {
@@ -248,6 +250,7 @@ CopyStart PrintQueue::beginCopy(float charactersPerLine) {
 
 // The service spools what it is sent and prints it once the document is finished, so a write
 // waits for the service, never for the printer; the printer's trouble shows at the copy's end.
+// A page printer is sent the letters of the bytes; any other queue gets them as typed.
 PrinterReply PrintQueue::send(std::string_view bytes) {
     if (!documentOpen_) {
         return {0, PrinterAnswer::Fault};
@@ -255,7 +258,9 @@ PrinterReply PrintQueue::send(std::string_view bytes) {
     if (bytes.empty()) {
         return {0, PrinterAnswer::Accepted};
     }
-    if (cupsWriteRequestData(kDefaultServer, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
+    const std::string text = page_ ? textForPages(bytes) : std::string();
+    const std::string_view sent = page_ ? std::string_view(text) : bytes;
+    if (cupsWriteRequestData(kDefaultServer, sent.data(), sent.size()) != HTTP_STATUS_CONTINUE) {
         return {0, failJob(PrinterAnswer::Fault)};
     }
     return {bytes.size(), PrinterAnswer::Accepted};

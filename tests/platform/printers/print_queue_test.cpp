@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -198,6 +200,45 @@ INSTANTIATE_TEST_SUITE_P(Wills, PagePrinter,
                              std::string name = test.param.fixture;
                              return name.substr(0, name.find('.')) + "_" + test.param.paper;
                          });
+
+// Letters typed above 127, as a Latin-1 terminal sends them and as a UTF-8 one does, print as
+// the letters typed; a lowercase letter at the end of a line keeps its line end; letters the
+// text filter's font may not show print as one ? each. Which glyph the filter draws for each
+// letter is learned from a job of the service's own client that sends them in UTF-8.
+TEST_F(PrintQueueTest, PagePrinterShowsTheLettersTyped) {
+    const std::string pdf = service_.file("out/letters.pdf");
+    service_.addPdfQueue("pages", "A4", pdf);
+    const std::u32string known = U"JOS\u00C9\u00E9DEMITHNXL?";
+    const std::string reference = service_.file("letters.txt");
+    std::ofstream(reference) << "JOS\xC3\x89\xC3\xA9"
+                             << "DEMITHNXL?\n";
+    service_.administer({"lp", "-d", "pages", reference});
+    for (int tries = 0; tries < 200 && !service_.unfinishedJobs().empty(); ++tries) {
+        std::this_thread::sleep_for(50ms);
+    }
+    const auto referencePages = testing::readPrintedDocument(pdf).pages;
+    ASSERT_FALSE(referencePages.empty()) << service_.errorLog();
+    ASSERT_FALSE(referencePages.front().empty());
+    const std::vector<unsigned>& drawn = referencePages.front().front().glyphs;
+    ASSERT_EQ(drawn.size(), known.size());
+    std::map<char32_t, unsigned> glyphOf;
+    for (std::size_t at = 0; at < known.size(); ++at) {
+        glyphOf[known[at]] = drawn[at];
+    }
+
+    PrintQueue queue("pages");
+    const std::string paper =
+        "JOS\xC9 DOE SMITH\r\nJOS\xC3\x89 DOE SMITH\r\nJOHN DOE\xE9\r\nNEXT LINE\r\n"
+        "\xCE\xB1\x85\xF0\x9F\x98\x80 END\r\n\f";
+    std::optional<int> linesPerPage;
+    ASSERT_EQ(printCopy(queue, paper, &linesPerPage), PrinterAnswer::Accepted)
+        << service_.errorLog();
+    ASSERT_TRUE(linesPerPage.has_value());
+    testing::expectPrintedAsLines(
+        U"JOS\u00C9 DOE SMITH\r\nJOS\u00C9 DOE SMITH\r\n"
+        U"JOHN DOE\u00E9\r\nNEXT LINE\r\n??? END\r\n\f",
+        pdf, *linesPerPage, 6.0, 12.0, glyphOf);
+}
 
 std::string fullLines(int count) {
     std::string lines;
