@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,6 +150,116 @@ INSTANTIATE_TEST_SUITE_P(Queues, StoppedQueue,
                          ::testing::Values(StoppedQueueCase{"cupsdisable", "cupsenable"},
                                            StoppedQueueCase{"cupsreject", "cupsaccept"}),
                          [](const auto& test) { return std::string(test.param.stop); });
+
+// A service that takes the connection and never answers, at start: the queue is looked for a
+// second or two at most, by name and as the default queue, and is then no printer.
+TEST(PrintQueueLookUp, ServiceThatNeverAnswersIsNoPrinterWithinTwoSeconds) {
+    testing::SilentListener hung;
+    cupsSetServer(hung.server().c_str());
+    for (const char* name : {"lineprinter", ""}) {
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_FALSE(PrintQueue(name).available()) << name;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 2s) << name;
+    }
+    EXPECT_GT(hung.connectionsTaken(), 0);
+    cupsSetServer(nullptr);
+}
+
+// A queue that needs a login is one the program may not use: no printer when even looking at it
+// needs one, a fault when only printing does, and no job is made. The library's own prompt for
+// a password, which would wait on the terminal, never comes.
+TEST_F(PrintQueueTest, QueueBehindALoginIsRefusedAtOnce) {
+    RawPrinterListener printer;
+    service_.addQueueBehindALogin("private", "login-for-all", printer.port());
+    service_.addQueueBehindALogin("office", "login-to-print", printer.port());
+    EXPECT_FALSE(PrintQueue("private").available());
+    PrintQueue queue("office");
+    ASSERT_TRUE(queue.available());
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(printCopy(queue, "A LINE\r\n\f"), PrinterAnswer::Fault);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    expectNoJobLeft();
+    EXPECT_TRUE(printer.jobs().empty());
+}
+
+// The state of the queue's newest job, asked of the service itself: a job the service took up
+// again when it started again is not among the unfinished jobs it lists.
+int newestJobState(const PrintService& service, const std::string& queue) {
+    const std::string listed = service.client({"lpstat", "-W", "all", "-o", queue}).output;
+    const std::size_t line = listed.rfind(queue + "-");
+    if (line == std::string::npos) {
+        return 0;
+    }
+    const int jobId = std::stoi(listed.substr(line + queue.size() + 1));
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 ("ipp://localhost/printers/" + queue).c_str());
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
+    const int value = state != nullptr ? ippGetInteger(state, 0) : 0;
+    ippDelete(response);
+    return value;
+}
+
+// How the service goes silent while a copy's job waits, and how the program goes on after it.
+struct LeftJobCase {
+    const char* name;
+    // Whether the service is only paused, as a service that hangs, rather than ended.
+    bool paused;
+    std::function<void(std::unique_ptr<PrintQueue>&)> goOn;
+};
+
+class JobLeftBehind : public PrintQueueTest, public ::testing::WithParamInterface<LeftJobCase> {};
+
+// The service goes silent while the copy's job waits for its printer (one that took the job and
+// never finishes): the copy times out after the waiting time and a bounded request or two, not
+// after the library's minutes. An ended service keeps the job and takes it up again when it
+// starts again, but the cancel that could not reach it is made again as soon as the program
+// goes on, whichever way, so no job is left.
+TEST_P(JobLeftBehind, ServiceSilentInTheJobTimesOutAndTheJobGoesWhenItAnswers) {
+    testing::SilentListener printer;
+    service_.addRawQueue("lineprinter", printer.port());
+    auto queue = std::make_unique<PrintQueue>("lineprinter");
+    ASSERT_TRUE(queue->available());
+    std::chrono::steady_clock::time_point silent;
+    std::thread silencer([&] {
+        std::this_thread::sleep_for(1500ms);
+        silent = std::chrono::steady_clock::now();
+        if (GetParam().paused) {
+            service_.pause();
+        } else {
+            service_.end();
+        }
+    });
+    EXPECT_EQ(printCopy(*queue, "A LINE\r\n\f"), PrinterAnswer::Timeout);
+    const auto timedOut = std::chrono::steady_clock::now();
+    silencer.join();
+    EXPECT_GE(timedOut - silent, kPrinterWaitingTime - 500ms);
+    EXPECT_LT(timedOut - silent, 25s);
+    if (GetParam().paused) {
+        service_.resume();
+    } else {
+        service_.startAgain();
+        EXPECT_LT(newestJobState(service_, "lineprinter"), IPP_JSTATE_STOPPED)
+            << "the service kept no job to take up again";
+    }
+    GetParam().goOn(queue);
+    expectNoJobLeft();
+    EXPECT_EQ(newestJobState(service_, "lineprinter"), IPP_JSTATE_CANCELED);
+}
+
+const auto kPrintAgain = [](std::unique_ptr<PrintQueue>& queue) { queue->reopen(); };
+const auto kWriteToAFile = [](std::unique_ptr<PrintQueue>& queue) { queue->leave(); };
+const auto kEnd = [](std::unique_ptr<PrintQueue>& queue) { queue.reset(); };
+
+INSTANTIATE_TEST_SUITE_P(WaysOn, JobLeftBehind,
+                         ::testing::Values(LeftJobCase{"HungThenEnd", true, kEnd},
+                                           LeftJobCase{"EndedThenPrintAgain", false, kPrintAgain},
+                                           LeftJobCase{"EndedThenWriteToAFile", false,
+                                                       kWriteToAFile},
+                                           LeftJobCase{"EndedThenEnd", false, kEnd}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A job cancelled by someone else while the copy waits for it is a fault.
 TEST_F(PrintQueueTest, JobCancelledFromOutsideIsAFault) {
