@@ -8,7 +8,7 @@ if(NOT installed EQUAL 0)
   message(FATAL_ERROR "cmake --install failed")
 endif()
 foreach(file bin/testamero lib/testamero/testamero-print-queue.so share/man/man1/testamero.1.gz
-             share/doc/testamero/copyright)
+             share/doc/testamero/copyright share/doc/testamero/changelog.gz)
   if(NOT EXISTS "${prefix}/${file}")
     message(FATAL_ERROR "${file} was not installed")
   endif()

@@ -119,7 +119,7 @@ TEST_F(ProgramCopy, ModuleThatCannotOpenTheQueueMakesAnAbsentPrinter) {
         run(typedLines(will.answers) + "N\n",
             {{"TESTAMERO_PRINTER", "cups:lineprinter"}, {"TESTAMERO_TEST_MODULE_FAILS", "open"}});
     EXPECT_TRUE(output.starts_with(
-        "testamero: no print queue: the print-queue module could not open the queue\n"))
+        "testamero: no print queue: the print-queue module had no room for the queue\n"))
         << output;
     EXPECT_NE(output.find(std::string("Device Unavailable at address 0002:0020") + kPrintAgain),
               std::string::npos)

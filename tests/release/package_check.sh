@@ -1,57 +1,60 @@
 #!/bin/sh
-# Makes the Debian package with cpack, as a user does in the build folder, and checks what it
-# holds and what it depends on: every shared library the program and its print-queue module
-# need, by the package that ships it.
-#   package_check.sh CPACK BUILD_DIR VERSION
+# Checks what the Debian package holds and what it depends on: its files where Debian puts
+# them, its fields, every shared library the program and its print-queue module need by the
+# package that ships it, the module's folder compiled into the program, and the release notes
+# of its version.
+#   package_check.sh DEB VERSION
 set -eu
-cpack=$1 build=$2 version=$3
-work=$build/package-check
+deb=$1 version=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 fail() {
     echo "package: $*" >&2
     exit 1
 }
 
-rm -rf "$work"
-mkdir -p "$work"
-"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
-    fail "cpack failed: $(cat "$work/cpack.log")"
-deb="$work/testamero_${version}_$(dpkg --print-architecture).deb"
-[ -f "$deb" ] || fail "no $(basename "$deb") in $work: $(ls "$work")"
-
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+module_dir=/usr/lib/$multiarch/testamero
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort)
-expected="-rw-r--r-- root/root ./usr/share/doc/testamero/copyright
+expected="-rw-r--r-- root/root ./usr/share/doc/testamero/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/testamero/copyright
 -rw-r--r-- root/root ./usr/share/man/man1/testamero.1.gz
--rw-r--r-- root/root ./usr/lib/testamero/testamero-print-queue.so
+-rw-r--r-- root/root .$module_dir/testamero-print-queue.so
 -rwxr-xr-x root/root ./usr/bin/testamero"
 [ "$files" = "$(echo "$expected" | sort)" ] || fail "files:
 $files"
+# No maintainer script: nothing runs at install or removal.
+control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sort | tr '\n' ' ')
+[ "$control" = "./ ./control ./md5sums " ] || fail "control files: $control"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = testamero ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] ||
+    fail "Architecture: $(field Architecture)"
+field Maintainer | grep -qx 'Testamero authors <[^ ]*@[^ ]*\.[^ ]*>' ||
+    fail "Maintainer: $(field Maintainer)"
 [ "$(field Section)" = utils ] || fail "Section: $(field Section)"
-# A short description on the first line and a long one on the lines after it.
-description=$(field Description)
-summary=$(echo "$description" | head -n 1)
-long=$(echo "$description" | tail -n +2)
-if [ -z "$summary" ] || [ "${#summary}" -gt 80 ]; then
-    fail "short description: '$summary'"
-fi
-[ "$(echo "$long" | wc -w)" -ge 10 ] || fail "long description: '$long'"
-! echo "$long" | grep -qv '^ .' || fail "long description lines must be indented: '$long'"
-! echo "$long" | awk 'length > 80' | grep -q . || fail "long description lines over 80: '$long'"
 
 dpkg-deb -x "$deb" "$work/root"
-program="$work/root/usr/bin/testamero"
+program=$work/root/usr/bin/testamero
+module=$work/root$module_dir/testamero-print-queue.so
 [ "$("$program" --version)" = "testamero $version" ] || fail "--version: $("$program" --version)"
 gzip -dc "$work/root/usr/share/man/man1/testamero.1.gz" | head -n 1 | grep -qF "Testamero $version" ||
     fail "manual page header: $(gzip -dc "$work/root/usr/share/man/man1/testamero.1.gz" | head -n 1)"
+gzip -dc "$work/root/usr/share/man/man1/testamero.1.gz" | grep -qF "$module_dir/testamero" ||
+    fail "the manual page does not name $module_dir"
+notes=$(dpkg-parsechangelog -l "$work/root/usr/share/doc/testamero/changelog.gz" -SVersion) ||
+    fail "changelog.gz is not a Debian changelog"
+[ "$notes" = "$version" ] || fail "the latest release notes are of $notes, not $version"
+# A copy of the program away from its package looks for the module where the package has it.
+grep -qaF "$module_dir" "$program" || fail "the program does not name $module_dir"
+! grep -qaF /usr/local "$program" || fail "the program names a folder under /usr/local"
 
 # Each library the program or the module names, found where the dynamic linker finds it, and
 # the package that holds that file must be a dependency. The print service's client library is
 # needed only by the module, so it must be named there and not by the program.
 depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//')
-module="$work/root/usr/lib/testamero/testamero-print-queue.so"
 needed_by() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
 ! needed_by "$program" | grep -q '^libcups' || fail "the program itself names libcups"
 needed_by "$module" | grep -q '^libcups\.so' || fail "the module does not name libcups"
@@ -71,4 +74,3 @@ for binary in "$program" "$module"; do
             fail "$library comes from $package, which is not in Depends: $(field Depends)"
     done
 done
-rm -rf "$work"

@@ -179,7 +179,7 @@ std::unique_ptr<PrinterPort> loadPrintQueue(const std::string& name, std::string
     }
     TestameroPrintQueue* queue = functions->open(name.c_str());
     if (queue == nullptr) {
-        why = "the print-queue module could not open the queue";
+        why = "the print-queue module had no room for the queue";
         closeModule(module);
         return std::make_unique<AbsentPrinter>();
     }
