@@ -300,6 +300,7 @@ class PaneRun {
         }
         return false;
     }
+
   private:
     std::string tmux(const std::string& arguments) const {
         const std::string command = testing::shellQuoted(TESTAMERO_TMUX) + " -L " + server_ + " " +
