@@ -113,6 +113,7 @@ void Printer::restart() {
 
 void Printer::switchTo(PrinterPort& port) {
     dropGathered();
+    port_->leave();
     port_ = &port;
     column_ = 0;
 }

@@ -41,7 +41,7 @@ class Printer {
     // gathered is dropped: the copy it belonged to is printed again whole.
     void restart();
     // From now on the bytes go to this port, counting columns from 0; what was gathered is
-    // dropped, as by restart.
+    // dropped, as by restart, and the port left is told so.
     void switchTo(PrinterPort& port);
 
     // On a printer that makes pages, starts a new page when fewer lines are left on this one

@@ -51,6 +51,9 @@ class PrinterPort {
     virtual PrinterReply send(std::string_view bytes) = 0;
     // Opens the printer afresh, for another attempt after it failed.
     virtual void reopen() = 0;
+    // The channel goes on with another printer: whatever this one still holds of a copy that
+    // failed (a print queue's job the service did not let it cancel) is cleared up now.
+    virtual void leave() {}
 
     // A copy of the will is about to be sent, laid out for this many characters a line.
     virtual CopyStart beginCopy(float charactersPerLine) {

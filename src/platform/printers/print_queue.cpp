@@ -4,17 +4,16 @@
 
 #include <array>
 #include <charconv>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
 
+#include "platform/printers/print_queue_text.h"
+
 namespace testamero {
 
 namespace {
-
-// libcups takes a null connection for its own default one, to the server that CUPS_SERVER or
-// the client configuration names.
-http_t* const kDefaultServer = nullptr;
 
 constexpr const char* kJobTitle = "Last will";
 constexpr const char* kDocumentName = "will.txt";
@@ -22,6 +21,17 @@ constexpr const char* kDocumentName = "will.txt";
 // any other queue gets the bytes as they are, as a file or a device would.
 constexpr const char* kPlainText = "text/plain";
 constexpr const char* kRawData = "application/vnd.cups-raw";
+// Every request is in English: the service's messages, and those its backends write about the
+// job (in the language of the request that made it), are then the ones the port knows.
+constexpr const char* kRequestLanguage = "en";
+
+// How long the service may take to accept the connection and then to answer each request:
+// briefly when the queue is looked up at start, a little longer once printing. libcups waits a
+// second of its own for each answer before it starts the wait it is given, so a request to a
+// service that does not answer ends after that second and this wait.
+constexpr std::chrono::milliseconds kLookUpWait{250};
+constexpr std::chrono::milliseconds kRequestWait{1000};
+constexpr std::chrono::milliseconds kConnectWait{1000};
 
 constexpr double kPointsPerInch = 72;
 constexpr double kHundredthsOfMillimetrePerInch = 2540;
@@ -37,6 +47,22 @@ static_assert(static_cast<int>(QueueActivity::Idle) == IPP_PSTATE_IDLE &&
               static_cast<int>(QueueActivity::Processing) == IPP_PSTATE_PROCESSING &&
               static_cast<int>(QueueActivity::Stopped) == IPP_PSTATE_STOPPED);
 
+struct IppDelete {
+    void operator()(ipp_t* message) const { ippDelete(message); }
+};
+using IppMessage = std::unique_ptr<ipp_t, IppDelete>;
+
+// libcups asks for a password on the terminal by default, which takes the screen over and
+// waits there; the program asks no questions but its own, so a queue that needs a login is
+// one it may not use.
+const char* noPassword(const char*, http_t*, const char*, const char*, void*) {
+    return nullptr;
+}
+
+double seconds(std::chrono::milliseconds length) {
+    return std::chrono::duration<double>(length).count();
+}
+
 std::string optionValue(double value) {
     std::array<char, 32> text{};
     const auto written =
@@ -44,27 +70,29 @@ std::string optionValue(double value) {
     return std::string(text.data(), written.ptr);
 }
 
-// Asks the queue (and, given a job, that job) for these attributes; gives the answer, or null
-// when the service did not answer or refused.
-template <std::size_t N>
-ipp_t* askForAttributes(ipp_op_t operation, const std::string& printerUri, int jobId,
-                        const std::array<const char*, N>& attributes) {
+ipp_t* newRequest(ipp_op_t operation, const std::string& printerUri) {
     ipp_t* request = ippNewRequest(operation);
+    ipp_attribute_t* language =
+        ippFindAttribute(request, "attributes-natural-language", IPP_TAG_LANGUAGE);
+    if (language != nullptr) {
+        ippSetString(request, &language, 0, kRequestLanguage);
+    }
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                  printerUri.c_str());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                  cupsUser());
-    if (jobId != 0) {
-        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
-    }
+    return request;
+}
+
+template <std::size_t N>
+void requestAttributes(ipp_t* request, const std::array<const char*, N>& attributes) {
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(attributes.size()), nullptr, attributes.data());
-    ipp_t* response = cupsDoRequest(kDefaultServer, request, "/");
-    if (response != nullptr && ippGetStatusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        ippDelete(response);
-        return nullptr;
-    }
-    return response;
+}
+
+const char* stringOf(ipp_t* response, const char* name) {
+    ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_ZERO);
+    return attribute != nullptr ? ippGetString(attribute, 0, nullptr) : nullptr;
 }
 
 int integerOf(ipp_t* response, const char* name) {
@@ -73,102 +101,207 @@ int integerOf(ipp_t* response, const char* name) {
 }
 
 void addMessage(QueueState& state, ipp_t* response, const char* name) {
-    ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_TEXT);
-    if (const char* said = attribute != nullptr ? ippGetString(attribute, 0, nullptr) : nullptr;
-        said != nullptr && *said != '\0') {
+    if (const char* said = stringOf(response, name); said != nullptr && *said != '\0') {
         state.messages.emplace_back(said);
     }
 }
 
+// The paper the queue prints on by default, in points, from its name; a raw queue has no driver
+// and names none (the service calls it "Local Raw Printer").
+std::optional<std::pair<double, double>> paperSize(const char* paperName) {
+    const pwg_media_t* paper = paperName != nullptr ? pwgMediaForPWG(paperName) : nullptr;
+    if (paper == nullptr || paper->width <= 0 || paper->length <= 0) {
+        return std::nullopt;
+    }
+    return std::pair(paper->width * kPointsPerInch / kHundredthsOfMillimetrePerInch,
+                     paper->length * kPointsPerInch / kHundredthsOfMillimetrePerInch);
+}
+
+// The path of the queue's address, where its requests are posted.
+std::string resourceOf(const std::string& uri) {
+    std::array<char, 32> scheme{};
+    std::array<char, 256> user{};
+    std::array<char, 256> host{};
+    std::array<char, 1024> resource{};
+    int port = 0;
+    if (httpSeparateURI(HTTP_URI_CODING_ALL, uri.c_str(), scheme.data(),
+                        static_cast<int>(scheme.size()), user.data(), static_cast<int>(user.size()),
+                        host.data(), static_cast<int>(host.size()), &port, resource.data(),
+                        static_cast<int>(resource.size())) < HTTP_URI_STATUS_OK) {
+        return "/";
+    }
+    return resource.data();
+}
+
+// Whether a request that brought no IPP answer was answered all the same, as when the service
+// refused it for want of a login: libcups reports a connection that failed or a wait that ran
+// out as an internal error or the service being unavailable.
+bool answeredWithoutAMessage(ipp_status_t status) {
+    return status != IPP_STATUS_ERROR_INTERNAL && status != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+}
+
 }  // namespace
+
+// What the service answered to one request: whether it answered at all, and the answer.
+struct PrintQueue::Reply {
+    bool reached = false;
+    IppMessage response;
+
+    bool succeeded() const {
+        return response != nullptr &&
+               ippGetStatusCode(response.get()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+    }
+};
 
 PrintQueue::PrintQueue(std::string name, std::chrono::milliseconds waitingTime)
     : name_(std::move(name)), waitingTime_(waitingTime) {
+    cupsSetPasswordCB2(noPassword, nullptr);
     lookUp();
 }
 
+// The program is ending: a job left behind gets one more bounded try.
 PrintQueue::~PrintQueue() {
-    release();
+    cancelJob();
+    cancelJobsLeftBehind();
+    disconnect();
 }
 
 bool PrintQueue::available() const {
-    return dest_ != nullptr;
+    return !printerUri_.empty();
 }
 
 void PrintQueue::reopen() {
-    release();
+    cancelJob();
+    cancelJobsLeftBehind();
+    disconnect();
     lookUp();
 }
 
-// A queue with a driver tells the paper it prints on; a raw queue has no driver, so libcups
-// reports no paper for it (the service calls it "Local Raw Printer") and it is sent the bytes
-// as they are. That is also the right thing for any queue whose paper is unknown, or too small
-// for the will's lines: without a page no layout can be chosen.
-void PrintQueue::lookUp() {
-    dest_ = cupsGetNamedDest(kDefaultServer, name_.empty() ? nullptr : name_.c_str(), nullptr);
-    if (dest_ == nullptr) {
-        return;
+void PrintQueue::leave() {
+    cancelJob();
+    cancelJobsLeftBehind();
+}
+
+bool PrintQueue::connect(std::chrono::milliseconds waitForEachAnswer) {
+    disconnect();
+    connection_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                               static_cast<int>(kConnectWait.count()), nullptr);
+    if (connection_ == nullptr) {
+        return false;
     }
-    info_ = cupsCopyDestInfo(kDefaultServer, dest_);
-    if (info_ == nullptr) {
-        release();
-        return;
-    }
-    const char* uri = cupsGetOption("printer-uri-supported", dest_->num_options, dest_->options);
-    printerUri_ = uri != nullptr ? uri : std::string("ipp://localhost/printers/") + dest_->name;
-    // The queue's own default is asked for by name: cupsGetDestMediaDefault answers the
-    // library's default paper for a queue whose default is not among its ready media.
-    ipp_attribute_t* defaultPaper = cupsFindDestDefault(kDefaultServer, dest_, info_, "media");
-    const char* paperName =
-        defaultPaper != nullptr ? ippGetString(defaultPaper, 0, nullptr) : nullptr;
-    cups_size_t paper{};
-    if (paperName != nullptr &&
-        cupsGetDestMediaByName(kDefaultServer, dest_, info_, paperName, CUPS_MEDIA_FLAGS_DEFAULT,
-                               &paper) != 0 &&
-        paper.width > 0 && paper.length > 0) {
-        page_ = pageLayoutFor(paper.width * kPointsPerInch / kHundredthsOfMillimetrePerInch,
-                              paper.length * kPointsPerInch / kHundredthsOfMillimetrePerInch);
-        paperName_ = page_ ? paperName : "";
+    httpSetTimeout(connection_, seconds(waitForEachAnswer), nullptr, nullptr);
+    return true;
+}
+
+void PrintQueue::disconnect() {
+    if (connection_ != nullptr) {
+        httpClose(connection_);
+        connection_ = nullptr;
     }
 }
 
-void PrintQueue::release() {
-    cancelJob();
-    if (info_ != nullptr) {
-        cupsFreeDestInfo(info_);
-        info_ = nullptr;
+// A request that got no answer leaves the connection in the middle of it, so the next request
+// goes on a new one.
+PrintQueue::Reply PrintQueue::ask(ipp_t* request, const std::string& resource) {
+    if (connection_ == nullptr && !connect(kRequestWait)) {
+        ippDelete(request);
+        return {};
     }
-    if (dest_ != nullptr) {
-        cupsFreeDests(1, dest_);
-        dest_ = nullptr;
+    IppMessage response(cupsDoRequest(connection_, request, resource.c_str()));
+    if (response == nullptr && !answeredWithoutAMessage(cupsLastError())) {
+        disconnect();
+        return {};
     }
+    return {true, std::move(response)};
+}
+
+// The queue's address and paper are asked for by name (the default queue's name first); a
+// queue with a driver names the paper it prints on, and one whose paper is unknown, or too
+// small for the will's lines, is sent the bytes as they are. A service that does not answer
+// soon, a queue that is not there and one the program may not look at are all no printer.
+void PrintQueue::lookUp() {
+    printerUri_.clear();
     page_.reset();
     paperName_.clear();
+    if (!connect(kLookUpWait)) {
+        return;
+    }
+    std::string name = name_;
+    if (name.empty()) {
+        const char* defaultName = cupsGetDefault2(connection_);
+        if (defaultName == nullptr) {
+            disconnect();
+            return;
+        }
+        name = defaultName;
+    }
+    std::array<char, 1024> uri{};
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri.data(), static_cast<int>(uri.size()), "ipp", nullptr,
+                     "localhost", ippPort(), "/printers/%s", name.c_str());
+    ipp_t* request = newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, uri.data());
+    static constexpr std::array<const char*, 2> attributes{"printer-uri-supported",
+                                                           "media-default"};
+    requestAttributes(request, attributes);
+    const Reply printer = ask(request, resourceOf(uri.data()));
+    if (!printer.succeeded()) {
+        disconnect();
+        return;
+    }
+    const char* supported = stringOf(printer.response.get(), "printer-uri-supported");
+    printerUri_ = supported != nullptr ? supported : uri.data();
+    resource_ = resourceOf(printerUri_);
+    const char* paperName = stringOf(printer.response.get(), "media-default");
+    if (const auto paper = paperSize(paperName)) {
+        page_ = pageLayoutFor(paper->first, paper->second);
+        paperName_ = page_ ? paperName : "";
+    }
+    // From now on each request may take the longer wait of printing.
+    httpSetTimeout(connection_, seconds(kRequestWait), nullptr, nullptr);
 }
 
-QueueState PrintQueue::look() const {
+// The job is asked about first: once it has completed, nothing else matters.
+QueueState PrintQueue::look() {
     QueueState state;
-    static constexpr std::array<const char*, 4> printerAttributes{
-        "printer-state", "printer-state-reasons", "printer-state-message",
-        "printer-is-accepting-jobs"};
     // A job the service does not answer for is still taken to be on its way.
     const auto unanswered = [&] {
         state.reached = false;
         state.jobState = jobId_ != 0 ? JobState::Processing : JobState::None;
         return state;
     };
-    ipp_t* printer =
-        askForAttributes(IPP_OP_GET_PRINTER_ATTRIBUTES, printerUri_, 0, printerAttributes);
-    if (printer == nullptr) {
+    if (jobId_ != 0) {
+        ipp_t* request = newRequest(IPP_OP_GET_JOB_ATTRIBUTES, printerUri_);
+        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
+        static constexpr std::array<const char*, 2> jobAttributes{"job-state",
+                                                                  "job-printer-state-message"};
+        requestAttributes(request, jobAttributes);
+        const Reply job = ask(request, resource_);
+        if (!job.succeeded()) {
+            return unanswered();
+        }
+        state.jobState = static_cast<JobState>(integerOf(job.response.get(), "job-state"));
+        if (state.jobState == JobState::Completed) {
+            return state;
+        }
+        addMessage(state, job.response.get(), "job-printer-state-message");
+    }
+    ipp_t* request = newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, printerUri_);
+    static constexpr std::array<const char*, 4> printerAttributes{
+        "printer-state", "printer-state-reasons", "printer-state-message",
+        "printer-is-accepting-jobs"};
+    requestAttributes(request, printerAttributes);
+    const Reply printer = ask(request, resource_);
+    if (!printer.succeeded()) {
         return unanswered();
     }
-    state.printerState = static_cast<QueueActivity>(integerOf(printer, "printer-state"));
+    ipp_t* response = printer.response.get();
+    state.printerState = static_cast<QueueActivity>(integerOf(response, "printer-state"));
     if (ipp_attribute_t* accepting =
-            ippFindAttribute(printer, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+            ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
         accepting != nullptr) {
         state.acceptingJobs = ippGetBoolean(accepting, 0) != 0;
     }
-    if (ipp_attribute_t* reasons = ippFindAttribute(printer, "printer-state-reasons", IPP_TAG_ZERO);
+    if (ipp_attribute_t* reasons =
+            ippFindAttribute(response, "printer-state-reasons", IPP_TAG_ZERO);
         reasons != nullptr) {
         for (int index = 0; index < ippGetCount(reasons); ++index) {
             if (const char* reason = ippGetString(reasons, index, nullptr); reason != nullptr) {
@@ -176,21 +309,7 @@ QueueState PrintQueue::look() const {
             }
         }
     }
-    addMessage(state, printer, "printer-state-message");
-    ippDelete(printer);
-
-    if (jobId_ != 0) {
-        static constexpr std::array<const char*, 2> jobAttributes{"job-state",
-                                                                  "job-printer-state-message"};
-        ipp_t* job =
-            askForAttributes(IPP_OP_GET_JOB_ATTRIBUTES, printerUri_, jobId_, jobAttributes);
-        if (job == nullptr) {
-            return unanswered();
-        }
-        state.jobState = static_cast<JobState>(integerOf(job, "job-state"));
-        addMessage(state, job, "job-printer-state-message");
-        ippDelete(job);
-    }
+    addMessage(state, response, "printer-state-message");
     return state;
 }
 
@@ -201,18 +320,25 @@ QueueState PrintQueue::look() const {
 CopyStart PrintQueue::beginCopy(float charactersPerLine) {
     static_cast<void>(charactersPerLine);
     cancelJob();
+    cancelJobsLeftBehind();
     if (!available()) {
         return {PrinterAnswer::Fault, std::nullopt};
     }
     const QueueState before = look();
+    if (!before.reached) {
+        return {PrinterAnswer::Timeout, std::nullopt};
+    }
     if (const PrinterAnswer answer = answerForQueueState(before, waitingTime_);
         answer != PrinterAnswer::Accepted) {
         return {answer, std::nullopt};
     }
     reasonsBeforeJob_ = before.printerReasons;
-    int optionCount = 0;
-    cups_option_t* options = nullptr;
+
+    ipp_t* create = newRequest(IPP_OP_CREATE_JOB, printerUri_);
+    ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, kJobTitle);
     if (page_) {
+        int optionCount = 0;
+        cups_option_t* options = nullptr;
         optionCount = cupsAddOption("media", paperName_.c_str(), optionCount, &options);
         const std::array<std::pair<const char*, double>, 6> layout{{
             {"cpi", page_->charactersPerInch},
@@ -225,18 +351,29 @@ CopyStart PrintQueue::beginCopy(float charactersPerLine) {
         for (const auto& [option, value] : layout) {
             optionCount = cupsAddOption(option, optionValue(value).c_str(), optionCount, &options);
         }
+        cupsEncodeOptions2(create, optionCount, options, IPP_TAG_JOB);
+        cupsFreeOptions(optionCount, options);
     }
-    int job = 0;
-    const ipp_status_t created =
-        cupsCreateDestJob(kDefaultServer, dest_, info_, &job, kJobTitle, optionCount, options);
-    cupsFreeOptions(optionCount, options);
-    if (created > IPP_STATUS_OK_EVENTS_COMPLETE || job <= 0) {
+    const Reply created = ask(create, resource_);
+    if (!created.reached) {
+        return {PrinterAnswer::Timeout, std::nullopt};
+    }
+    const int job = created.succeeded() ? integerOf(created.response.get(), "job-id") : 0;
+    if (job <= 0) {
         return {PrinterAnswer::Fault, std::nullopt};
     }
     jobId_ = job;
-    if (cupsStartDestDocument(kDefaultServer, dest_, info_, jobId_, kDocumentName,
-                              page_ ? kPlainText : kRawData, 0, nullptr,
-                              1) != HTTP_STATUS_CONTINUE) {
+
+    IppMessage document(newRequest(IPP_OP_SEND_DOCUMENT, printerUri_));
+    ippAddInteger(document.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
+    ippAddString(document.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr,
+                 kDocumentName);
+    ippAddString(document.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+                 page_ ? kPlainText : kRawData);
+    ippAddBoolean(document.get(), IPP_TAG_OPERATION, "last-document", 1);
+    if (cupsSendRequest(connection_, document.get(), resource_.c_str(), CUPS_LENGTH_VARIABLE) !=
+        HTTP_STATUS_CONTINUE) {
+        disconnect();
         return {failJob(PrinterAnswer::Fault), std::nullopt};
     }
     documentOpen_ = true;
@@ -248,6 +385,7 @@ CopyStart PrintQueue::beginCopy(float charactersPerLine) {
 
 // The service spools what it is sent and prints it once the document is finished, so a write
 // waits for the service, never for the printer; the printer's trouble shows at the copy's end.
+// A page printer is sent the letters of the bytes; any other queue gets them as typed.
 PrinterReply PrintQueue::send(std::string_view bytes) {
     if (!documentOpen_) {
         return {0, PrinterAnswer::Fault};
@@ -255,18 +393,28 @@ PrinterReply PrintQueue::send(std::string_view bytes) {
     if (bytes.empty()) {
         return {0, PrinterAnswer::Accepted};
     }
-    if (cupsWriteRequestData(kDefaultServer, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
+    const std::string text = page_ ? textForPages(bytes) : std::string();
+    const std::string_view sent = page_ ? std::string_view(text) : bytes;
+    if (cupsWriteRequestData(connection_, sent.data(), sent.size()) != HTTP_STATUS_CONTINUE) {
+        documentOpen_ = false;
+        disconnect();
         return {0, failJob(PrinterAnswer::Fault)};
     }
     return {bytes.size(), PrinterAnswer::Accepted};
 }
 
+// A service that does not answer for the finished document is waited for like a printer that
+// cannot be reached: the job may be on its way all the same.
 PrinterAnswer PrintQueue::endCopy() {
     if (!documentOpen_) {
         return failJob(PrinterAnswer::Fault);
     }
     documentOpen_ = false;
-    if (cupsFinishDestDocument(kDefaultServer, dest_, info_) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    const IppMessage finished(cupsGetResponse(connection_, resource_.c_str()));
+    if (finished == nullptr && !answeredWithoutAMessage(cupsLastError())) {
+        disconnect();
+    } else if (finished == nullptr ||
+               ippGetStatusCode(finished.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
         return failJob(PrinterAnswer::Fault);
     }
     const PrinterAnswer answer =
@@ -283,20 +431,32 @@ PrinterAnswer PrintQueue::failJob(PrinterAnswer answer) {
     return answer;
 }
 
-// A document still being sent is finished first: the connection carries one request at a time,
-// and the cancel must come after it. What either answers changes nothing, since the copy has
-// already failed; a job that is gone cannot print.
+// A document still being sent is left unfinished: the connection carries one request at a
+// time, so it is given up and the cancel goes on a new one. A job is cancelled once the service
+// answers the cancel, whatever it says (a job that is gone cannot print); one it did not answer
+// is kept to be cancelled later.
 void PrintQueue::cancelJob() {
     if (documentOpen_) {
         documentOpen_ = false;
-        [[maybe_unused]] const ipp_status_t finished =
-            cupsFinishDestDocument(kDefaultServer, dest_, info_);
+        disconnect();
     }
     if (jobId_ != 0) {
-        [[maybe_unused]] const ipp_status_t cancelled =
-            cupsCancelDestJob(kDefaultServer, dest_, jobId_);
+        const JobToCancel job{printerUri_, jobId_};
+        if (!cancelReached(job)) {
+            jobsToCancel_.push_back(job);
+        }
         jobId_ = 0;
     }
+}
+
+void PrintQueue::cancelJobsLeftBehind() {
+    std::erase_if(jobsToCancel_, [this](const JobToCancel& job) { return cancelReached(job); });
+}
+
+bool PrintQueue::cancelReached(const JobToCancel& job) {
+    ipp_t* request = newRequest(IPP_OP_CANCEL_JOB, job.printerUri);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job.id);
+    return ask(request, resourceOf(job.printerUri)).reached;
 }
 
 }  // namespace testamero

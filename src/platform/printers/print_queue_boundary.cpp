@@ -99,6 +99,17 @@ void testameroReopenPrintQueue(TestameroPrintQueue* queue) noexcept {
     }
 }
 
+void testameroLeavePrintQueue(TestameroPrintQueue* queue) noexcept {
+    if (queue == nullptr || queue->port == nullptr) {
+        return;
+    }
+    try {
+        queue->port->leave();
+    } catch (...) {
+        queue->port.reset();
+    }
+}
+
 void testameroClosePrintQueue(TestameroPrintQueue* queue) noexcept {
     delete queue;
 }

@@ -1,6 +1,12 @@
 #include "platform/printers/print_queue_wait.h"
 
+#include <algorithm>
+
 namespace testamero {
+
+std::chrono::milliseconds lookIntervalAfter(std::chrono::milliseconds waitedFor) {
+    return std::clamp(waitedFor / 20, kShortestLookInterval, kLongestLookInterval);
+}
 
 PrinterAnswer waitForJob(const std::function<QueueState()>& look,
                          const std::vector<std::string>& reasonsBeforeJob,
@@ -8,24 +14,25 @@ PrinterAnswer waitForJob(const std::function<QueueState()>& look,
                          Sleeper& sleeper) {
     using std::chrono::duration_cast;
     using std::chrono::milliseconds;
-    const auto waitingSince = clock.now();
-    auto lastLook = waitingSince;
-    bool unreachableAtLastLook = false;
-    std::chrono::steady_clock::duration unreachableFor{0};
+    using TimePoint = std::chrono::steady_clock::time_point;
+    const TimePoint waitingSince = clock.now();
+    // When the printer was first found cut off in the present run of looks that find it so.
+    bool unreachable = false;
+    TimePoint unreachableSince = waitingSince;
     for (;;) {
+        const TimePoint lookStarted = clock.now();
         QueueState state = look();
-        const auto now = clock.now();
+        const TimePoint now = clock.now();
         state.reasonsBeforeJob = reasonsBeforeJob;
         state.waitedFor = duration_cast<milliseconds>(now - waitingSince);
-        const bool unreachable = printerIsUnreachable(state);
-        if (!unreachable) {
-            unreachableFor = {};
-        } else if (unreachableAtLastLook) {
-            unreachableFor += now - lastLook;
+        if (!printerIsUnreachable(state)) {
+            unreachable = false;
+        } else if (!unreachable) {
+            unreachable = true;
+            unreachableSince = lookStarted;
         }
-        unreachableAtLastLook = unreachable;
-        lastLook = now;
-        state.unreachableFor = duration_cast<milliseconds>(unreachableFor);
+        state.unreachableFor =
+            unreachable ? duration_cast<milliseconds>(now - unreachableSince) : milliseconds{0};
         if (state.jobState == JobState::Completed) {
             return PrinterAnswer::Accepted;
         }
@@ -33,7 +40,7 @@ PrinterAnswer waitForJob(const std::function<QueueState()>& look,
             answer != PrinterAnswer::Accepted) {
             return answer;
         }
-        sleeper.sleepFor(kLookInterval);
+        sleeper.sleepFor(lookIntervalAfter(state.waitedFor));
     }
 }
 
