@@ -1,4 +1,4 @@
-#include "platform/printers/print_queue.h"
+#include "platform/printers/queue/print_queue.h"
 
 #include <cups/cups.h>
 
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/printers/print_queue_text.h"
+#include "platform/printers/queue/print_queue_text.h"
 
 namespace testamero {
 

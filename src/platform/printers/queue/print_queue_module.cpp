@@ -1,4 +1,4 @@
-#include "platform/printers/print_queue_module.h"
+#include "platform/printers/queue/print_queue_module.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/printers/absent_printer.h"
-#include "platform/printers/print_queue_boundary.h"
+#include "platform/printers/queue/print_queue_boundary.h"
 
 namespace testamero {
 

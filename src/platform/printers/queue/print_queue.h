@@ -8,8 +8,8 @@
 
 #include "io/printer_port.h"
 #include "platform/printers/page_layout.h"
-#include "platform/printers/print_queue_state.h"
-#include "platform/printers/print_queue_wait.h"
+#include "platform/printers/queue/print_queue_state.h"
+#include "platform/printers/queue/print_queue_wait.h"
 #include "platform/printers/waiting_time.h"
 #include "platform/system/system_sleeper.h"
 

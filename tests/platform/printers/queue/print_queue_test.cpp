@@ -1,4 +1,4 @@
-#include "platform/printers/print_queue.h"
+#include "platform/printers/queue/print_queue.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/printers/print_queue_text.h"
+#include "platform/printers/queue/print_queue_text.h"
 
 #include "platform/printers/letters.h"
 

@@ -7,7 +7,7 @@
 
 #include "io/printer_port.h"
 #include "io/sleeper.h"
-#include "platform/printers/print_queue_state.h"
+#include "platform/printers/queue/print_queue_state.h"
 
 namespace testamero {
 

@@ -1,4 +1,4 @@
-#include "platform/printers/print_queue_boundary.h"
+#include "platform/printers/queue/print_queue_boundary.h"
 
 #include <string_view>
 #include <utility>
