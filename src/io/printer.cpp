@@ -126,6 +126,7 @@ void Printer::restart() {
 void Printer::switchTo(PrinterPort& port) {
     dropGathered();
     holdingLines_ = false;
+    port_->leave();
     port_ = &port;
     column_ = 0;
 }

@@ -46,7 +46,7 @@ class Printer {
     // gathered is dropped: the copy it belonged to is printed again whole.
     void restart();
     // From now on the bytes go to this port, counting columns from 0; what was gathered is
-    // dropped, as by restart.
+    // dropped, as by restart, and the port left is told so.
     void switchTo(PrinterPort& port);
     // Sends what is gathered at once, failing with the printer's trouble as the operations it
     // came from would: before anything else stops the copy, so that what was printed before it

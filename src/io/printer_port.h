@@ -57,6 +57,9 @@ class PrinterPort {
     // gets a copy's lines several at a time, and a file or a queue is written a few times a
     // copy rather than once a line.
     virtual bool takesOneByteAtATime() const { return false; }
+    // The channel goes on with another printer: whatever this one still holds of a copy that
+    // failed (a print queue's job the service did not let it cancel) is cleared up now.
+    virtual void leave() {}
 
     // A copy of the will is about to be sent, laid out for this many characters a line.
     virtual CopyStart beginCopy(float charactersPerLine) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/printers/print_queue_boundary.h"
+#include "platform/printers/queue/print_queue_boundary.h"
 
 // A print-queue module for the tests, built on the real module's boundary, whose queue goes
 // wrong inside at the steps TESTAMERO_TEST_MODULE_FAILS lists, separated by commas, each once

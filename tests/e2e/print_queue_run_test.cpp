@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -237,6 +238,121 @@ TEST_P(QueueTroubleRun, ShowsTheFailureCancelsTheJobAndPrintsOnceWhenReady) {
 
 INSTANTIATE_TEST_SUITE_P(Troubles, QueueTroubleRun, ::testing::ValuesIn(kTroubles),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// A print service that takes the connection and never answers (a hung service, or the wrong
+// port of another one): the queue is looked for briefly, the title comes at once, whether a
+// queue is named, the default queue is asked for or the setting is absent.
+TEST(HungPrintService, TitleComesWithinTwoSeconds) {
+    testing::SilentListener hung;
+    for (const char* setting : {"cups:lineprinter", "cups:", ""}) {
+        if (*setting == '\0' && std::filesystem::exists("/dev/lp0")) {
+            continue;
+        }
+        const auto started = std::chrono::steady_clock::now();
+        PipedProgram program({{"CUPS_SERVER", hung.server()}, {"TESTAMERO_PRINTER", setting}});
+        ASSERT_TRUE(program.waitForScreen([](const std::string& screen) {
+            return screen.find("TESTAMERO") != std::string::npos;
+        })) << setting;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 2s) << setting;
+    }
+}
+
+// A dead socket printer under a German locale, with the service's German messages: the job's
+// messages come in English all the same, so the copy times out rather than waiting for ever.
+TEST_F(PrintQueueRun, UnreachablePrinterTimesOutUnderAGermanLocale) {
+    service_.addRawQueue("lineprinter", testing::freeLoopbackPort());
+    const WillFixture will = readWillFixture("shortest_at_32.txt");
+    auto environment = queueSetting(service_, "cups:lineprinter");
+    environment.emplace_back("LANG", "de_DE.UTF-8");
+    environment.emplace_back("LC_ALL", "de_DE.UTF-8");
+    const auto run = runBinary(typedLines(will.answers) + "N\n", environment);
+    EXPECT_NE(run.screen.find("Device Timeout at address 0002:0060\n\nTHE PRINTER STOPPED"),
+              std::string::npos)
+        << run.screen;
+    EXPECT_EQ(service_.unfinishedJobs(), "");
+}
+
+// A program in a tmux pane of its own, 80 by 25, so that it has a terminal (/dev/tty) where the
+// print service's library could ask its own questions, even when its answers come from a file.
+class PaneRun {
+  public:
+    PaneRun(const std::vector<std::pair<std::string, std::string>>& environment,
+            const std::string& answersFile = "") {
+        static int runs = 0;
+        server_ = "testamero-queue-" + std::to_string(::getpid()) + "-" + std::to_string(++runs);
+        std::ofstream script(directory_.file("run.sh"));
+        for (const auto& [name, value] : environment) {
+            script << "export " << name << "=" << testing::shellQuoted(value) << "\n";
+        }
+        script << testing::shellQuoted(TESTAMERO_BINARY)
+               << (answersFile.empty() ? "" : " < " + testing::shellQuoted(answersFile)) << "\n"
+               << "echo ENDED $?\nexec sleep 3600\n";
+        script.close();
+        tmux("-f /dev/null new-session -d -x 80 -y 25 " +
+             testing::shellQuoted("sh " + testing::shellQuoted(directory_.file("run.sh"))));
+    }
+    ~PaneRun() { tmux("kill-server"); }
+    PaneRun(const PaneRun&) = delete;
+    PaneRun& operator=(const PaneRun&) = delete;
+
+    // Everything the pane has shown, its history included.
+    std::string shown() const { return tmux("capture-pane -p -J -S -"); }
+    bool waitFor(std::string_view text, std::chrono::seconds longest = 60s) const {
+        const auto deadline = std::chrono::steady_clock::now() + longest;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (shown().find(text) != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+  private:
+    std::string tmux(const std::string& arguments) const {
+        const std::string command = testing::shellQuoted(TESTAMERO_TMUX) + " -L " + server_ + " " +
+                                    arguments + " 2>/dev/null";
+        std::string output;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[4096];
+            for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+                output.append(buffer, got);
+            }
+            ::pclose(pipe);
+        }
+        return output;
+    }
+
+    TemporaryDirectory directory_;
+    std::string server_;
+};
+
+// A queue that may only be looked at after a login is a printer that is not there: on a
+// terminal, the title comes first and no password is asked for.
+TEST_F(PrintQueueRun, QueueBehindALoginAsksNoPasswordOnATerminal) {
+    service_.addQueueBehindALogin("private", "login-for-all", printer_.port());
+    const PaneRun pane(queueSetting(service_, "cups:private"));
+    ASSERT_TRUE(pane.waitFor("TESTAMERO")) << pane.shown();
+    EXPECT_EQ(pane.shown().find("assword"), std::string::npos) << pane.shown();
+}
+
+// A queue that may only be printed to after a login refuses the copy: with the answers from a
+// file and a terminal attached, the failure and the print-again question come, never a
+// password prompt, and no job is left.
+TEST_F(PrintQueueRun, QueueBehindALoginAsksNoPasswordWithAnswersFromAFile) {
+    service_.addQueueBehindALogin("office", "login-to-print", printer_.port());
+    const WillFixture will = readWillFixture("shortest_at_32.txt");
+    TemporaryDirectory answers;
+    std::ofstream(answers.file("answers.txt")) << typedLines(will.answers) << "N\n";
+    const PaneRun pane(queueSetting(service_, "cups:office"), answers.file("answers.txt"));
+    ASSERT_TRUE(pane.waitFor("ENDED")) << pane.shown();
+    const std::string shown = pane.shown();
+    EXPECT_NE(shown.find("Device Fault at address 0002:0050"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("TO PRINT THE WHOLE WILL AGAIN"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("assword"), std::string::npos) << shown;
+    EXPECT_EQ(service_.unfinishedJobs(), "");
+    EXPECT_TRUE(printer_.jobs().empty());
+}
 
 class PagePrinterRun : public PrintQueueRun, public ::testing::WithParamInterface<PageRunCase> {};
 

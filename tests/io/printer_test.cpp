@@ -352,6 +352,9 @@ TEST(PrinterChannelState, RestartAndSwitchingDropTheOpenLine) {
     printer.printLine("GH");
     EXPECT_EQ(port.bytes, "CD" + kLineEnd);
     EXPECT_EQ(file.bytes, "GH" + kLineEnd);
+    // The printer left behind is told, so that it can clear up what a failed copy left.
+    EXPECT_EQ(port.leaves, 1);
+    EXPECT_EQ(file.leaves, 0);
 }
 
 struct PageCase {

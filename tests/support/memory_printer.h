@@ -33,6 +33,7 @@ class MemoryPrinterPort final : public PrinterPort {
         ++reopens;
         present = presentAfterReopen;
     }
+    void leave() override { ++leaves; }
     CopyStart beginCopy(float charactersPerLine) override {
         copyWidths.push_back(charactersPerLine);
         return {beginCopyAnswer, linesPerPage};
@@ -57,6 +58,7 @@ class MemoryPrinterPort final : public PrinterPort {
     PrinterAnswer failure = PrinterAnswer::Fault;
     long attempts = 0;
     int reopens = 0;
+    int leaves = 0;
     // The width each copy was begun with, and how many were ended.
     std::vector<float> copyWidths;
     int copiesEnded = 0;
@@ -76,6 +78,7 @@ class PortView final : public PrinterPort {
     bool takesOneByteAtATime() const override { return port_.takesOneByteAtATime(); }
     PrinterReply send(std::string_view run) override { return port_.send(run); }
     void reopen() override { port_.reopen(); }
+    void leave() override { port_.leave(); }
     CopyStart beginCopy(float charactersPerLine) override {
         return port_.beginCopy(charactersPerLine);
     }

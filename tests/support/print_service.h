@@ -169,6 +169,56 @@ class RawPrinterListener {
     std::thread thread_;
 };
 
+// Something that takes connections on a loopback port and never says a word or reads one: a
+// print service that hangs, or a network printer that takes the job and never finishes it.
+class SilentListener {
+  public:
+    SilentListener() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = loopback(0);
+        socklen_t length = sizeof address;
+        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        EXPECT_EQ(::listen(listener_, 8), 0);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~SilentListener() {
+        stopping_ = true;
+        thread_.join();
+        for (const int connection : connections_) {
+            ::close(connection);
+        }
+        ::close(listener_);
+    }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+
+    int port() const { return port_; }
+    std::string server() const { return "127.0.0.1:" + std::to_string(port_); }
+    int connectionsTaken() const { return taken_; }
+
+  private:
+    void serve() {
+        while (!stopping_) {
+            pollfd wait{listener_, POLLIN, 0};
+            if (::poll(&wait, 1, 50) == 1) {
+                if (const int connection = ::accept(listener_, nullptr, nullptr); connection >= 0) {
+                    connections_.push_back(connection);
+                    ++taken_;
+                }
+            }
+        }
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> taken_{0};
+    std::vector<int> connections_;
+    std::thread thread_;
+};
+
 // A print service of the test's own: cupsd in the foreground with its configuration, spool,
 // state and logs in a temporary folder, listening on a free loopback port only, with no
 // browsing and no sharing. The machine's own service is never touched.
@@ -231,6 +281,12 @@ class PrintService {
         administer(
             {"lpadmin", "-p", name, "-E", "-v", "socket://127.0.0.1:" + std::to_string(port)});
     }
+    // A raw queue that only a user who logs in may print to ("login-to-print") or even look at
+    // ("login-for-all").
+    void addQueueBehindALogin(const std::string& name, const std::string& policy, int port) const {
+        addRawQueue(name, port);
+        administer({"lpadmin", "-p", name, "-o", "printer-op-policy=" + policy});
+    }
     // A page printer: the generic PDF driver on the given paper (A4, Letter), each job written as
     // one PDF into the given file.
     void addPdfQueue(const std::string& name, const std::string& paper,
@@ -254,6 +310,18 @@ class PrintService {
     std::string completedJobs() const { return client({"lpstat", "-W", "completed", "-o"}).output; }
 
     std::string errorLog() const { return readWholeFile(file("log/error_log")); }
+
+    // Stops the service where it stands, as a service that hangs does: it still takes
+    // connections (the system takes them for it), and answers none until it goes on.
+    void pause() const { ::kill(pid_, SIGSTOP); }
+    void resume() const { ::kill(pid_, SIGCONT); }
+    // Ends the service as its system manager would, keeping its jobs, and starts it again on the
+    // same port, where it takes up the jobs it kept.
+    void end() { stop(); }
+    void startAgain() {
+        start(port_);
+        EXPECT_GT(pid_, 0) << "the print service did not start again:\n" << errorLog();
+    }
 
   private:
     // The service's own programs, and one more backend: a printer out of paper. A backend reports
@@ -291,7 +359,13 @@ class PrintService {
             << "Browsing No\nBrowseLocalProtocols none\nDefaultShared No\nWebInterface No\n"
             << "DefaultAuthType None\nLogLevel info\nMaxLogSize 0\n"
             << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-            << "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
+            << "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n"
+            << "<Policy login-to-print>\n"
+            << "  <Limit Create-Job Print-Job Print-URI Validate-Job Send-Document>\n"
+            << "    AuthType Basic\n    Require valid-user\n    Order deny,allow\n  </Limit>\n"
+            << "  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n"
+            << "<Policy login-for-all>\n  <Limit All>\n    AuthType Basic\n"
+            << "    Require valid-user\n    Order deny,allow\n  </Limit>\n</Policy>\n";
         // cupsd refuses to run its filters as root, so they run as the packaged service's own
         // user and group; the file device is allowed so a page printer can print into a file.
         std::ofstream(file("cups-files.conf"))
@@ -330,6 +404,7 @@ class PrintService {
         if (pid_ <= 0) {
             return;
         }
+        resume();
         ::kill(pid_, SIGTERM);
         const auto deadline = std::chrono::steady_clock::now() + 10s;
         while (std::chrono::steady_clock::now() < deadline) {

@@ -101,10 +101,10 @@ inline PrintedDocument readPrintedDocument(const std::string& pdf) {
 // a form feed is printed on the page it ends, and a page with nothing on it at the very end is
 // not printed. A backspace steps back one column, so the next character is printed over the one
 // before.
-inline std::vector<std::vector<std::string>> expectedPages(const std::string& bytes,
-                                                           int linesPerPage) {
-    std::vector<std::vector<std::string>> pages(1);
-    std::string line;
+template <typename Text>
+std::vector<std::vector<Text>> expectedPages(const Text& bytes, int linesPerPage) {
+    std::vector<std::vector<Text>> pages(1);
+    Text line;
     std::size_t column = 0;
     bool lineOpen = false;
     const auto endLine = [&] {
@@ -113,7 +113,7 @@ inline std::vector<std::vector<std::string>> expectedPages(const std::string& by
         column = 0;
         lineOpen = false;
     };
-    for (const char byte : bytes) {
+    for (const auto byte : bytes) {
         if (byte == '\r') {
             column = 0;
         } else if (byte == '\n') {
@@ -147,12 +147,14 @@ inline std::vector<std::vector<std::string>> expectedPages(const std::string& by
 
 // Checks that the page printer printed exactly the will's lines, each whole and in its own
 // columns, on the pages that expectedPages gives for this page length, inside margins of three
-// quarters of an inch. Which glyph stands for which character is learned as the pages are read:
-// it must stay one to one over the whole document.
-inline void expectPrintedAsLines(const std::string& bytes, const std::string& pdf, int linesPerPage,
-                                 double pitch, double lineHeight) {
+// quarters of an inch. Which glyph stands for which letter is learned as the pages are read: it
+// must stay one to one over the whole document, and agree with the glyphs already known, which
+// the learned ones are added to.
+inline void expectPrintedAsLines(const std::u32string& letters, const std::string& pdf,
+                                 int linesPerPage, double pitch, double lineHeight,
+                                 std::map<char32_t, unsigned>& glyphOf) {
     const PrintedDocument document = readPrintedDocument(pdf);
-    const auto expected = expectedPages(bytes, linesPerPage);
+    const auto expected = expectedPages(letters, linesPerPage);
     ASSERT_EQ(document.pages.size(), expected.size()) << "pages printed";
 
     double left = 1e9;
@@ -164,8 +166,10 @@ inline void expectPrintedAsLines(const std::string& bytes, const std::string& pd
         }
     }
     constexpr double margin = 54;
-    std::map<unsigned, char> characterOf;
-    std::map<char, unsigned> glyphOf;
+    std::map<unsigned, char32_t> letterOf;
+    for (const auto& [letter, glyph] : glyphOf) {
+        letterOf.emplace(glyph, letter);
+    }
     for (std::size_t pageIndex = 0; pageIndex < expected.size(); ++pageIndex) {
         std::vector<std::map<std::size_t, unsigned>> drawn(static_cast<std::size_t>(linesPerPage));
         for (const GlyphRun& run : document.pages[pageIndex]) {
@@ -188,33 +192,44 @@ inline void expectPrintedAsLines(const std::string& bytes, const std::string& pd
         }
         const auto& lines = expected[pageIndex];
         for (std::size_t lineIndex = 0; lineIndex < drawn.size(); ++lineIndex) {
-            const std::string want = lineIndex < lines.size() ? lines[lineIndex] : "";
+            const std::u32string want = lineIndex < lines.size() ? lines[lineIndex] : U"";
             std::size_t width = want.size();
             if (!drawn[lineIndex].empty()) {
                 width = std::max(width, drawn[lineIndex].rbegin()->first + 1);
             }
-            std::string seen(width, ' ');
+            std::u32string seen(width, U' ');
             for (std::size_t column = 0; column < width; ++column) {
-                const char character = column < want.size() ? want[column] : ' ';
+                const char32_t letter = column < want.size() ? want[column] : U' ';
                 const auto cell = drawn[lineIndex].find(column);
                 if (cell == drawn[lineIndex].end()) {
-                    seen[column] = character == ' ' ? ' ' : '?';
+                    seen[column] = letter == U' ' ? U' ' : U'\uFFFD';
                     continue;
                 }
-                const auto known = characterOf.try_emplace(cell->second, character).first;
-                const auto knownGlyph = glyphOf.try_emplace(character, cell->second).first;
-                seen[column] = known->second == character && knownGlyph->second == cell->second
-                                   ? character
-                                   : '?';
+                const auto known = letterOf.try_emplace(cell->second, letter).first;
+                const auto knownGlyph = glyphOf.try_emplace(letter, cell->second).first;
+                seen[column] = known->second == letter && knownGlyph->second == cell->second
+                                   ? letter
+                                   : U'\uFFFD';
             }
-            const auto trimmed = [](std::string text) {
-                text.erase(text.find_last_not_of(' ') + 1);
+            const auto trimmed = [](std::u32string text) {
+                text.erase(text.find_last_not_of(U' ') + 1);
                 return text;
             };
             EXPECT_EQ(trimmed(seen), trimmed(want))
                 << "page " << pageIndex + 1 << ", line " << lineIndex + 1;
         }
     }
+}
+
+// The same for bytes that are all letters below 128, learning the glyphs afresh.
+inline void expectPrintedAsLines(const std::string& bytes, const std::string& pdf, int linesPerPage,
+                                 double pitch, double lineHeight) {
+    std::u32string letters;
+    for (const char byte : bytes) {
+        letters += static_cast<char32_t>(static_cast<unsigned char>(byte));
+    }
+    std::map<char32_t, unsigned> glyphOf;
+    expectPrintedAsLines(letters, pdf, linesPerPage, pitch, lineHeight, glyphOf);
 }
 
 // How the will lays out the block where someone signs: the empty lines before its SIGNED: line

@@ -1,7 +1,7 @@
 #include "platform/printers/device_printer_files.h"
 
-#include "platform/printers/paper_size.h"
-#include "platform/printers/pdf_document.h"
+#include "platform/printers/pdf/paper_size.h"
+#include "platform/printers/pdf/pdf_document.h"
 #include "platform/printers/printer_device.h"
 
 namespace testamero {

@@ -4,10 +4,10 @@
 
 #include <string_view>
 
-#include "platform/printers/paper_size.h"
-#include "platform/printers/pdf_document.h"
-#include "platform/printers/print_queue_module.h"
+#include "platform/printers/pdf/paper_size.h"
+#include "platform/printers/pdf/pdf_document.h"
 #include "platform/printers/printer_device.h"
+#include "platform/printers/queue/print_queue_module.h"
 #include "platform/system/descriptor_io.h"
 
 namespace testamero {

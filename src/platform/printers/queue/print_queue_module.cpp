@@ -1,4 +1,4 @@
-#include "platform/printers/print_queue_module.h"
+#include "platform/printers/queue/print_queue_module.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/printers/absent_printer.h"
-#include "platform/printers/print_queue_boundary.h"
+#include "platform/printers/queue/print_queue_boundary.h"
 
 namespace testamero {
 
@@ -54,6 +54,7 @@ struct ModuleFunctions {
     decltype(&testameroSend) send = nullptr;
     decltype(&testameroEndCopy) endCopy = nullptr;
     decltype(&testameroReopenPrintQueue) reopen = nullptr;
+    decltype(&testameroLeavePrintQueue) leave = nullptr;
     decltype(&testameroClosePrintQueue) close = nullptr;
 };
 
@@ -76,6 +77,7 @@ std::optional<ModuleFunctions> functionsOf(void* module) {
                        TESTAMERO_FIND(module, functions, send, testameroSend) &&
                        TESTAMERO_FIND(module, functions, endCopy, testameroEndCopy) &&
                        TESTAMERO_FIND(module, functions, reopen, testameroReopenPrintQueue) &&
+                       TESTAMERO_FIND(module, functions, leave, testameroLeavePrintQueue) &&
                        TESTAMERO_FIND(module, functions, close, testameroClosePrintQueue);
     return found ? std::optional(functions) : std::nullopt;
 }
@@ -119,6 +121,7 @@ class ModulePrintQueue final : public PrinterPort {
         return {std::min(taken, bytes.size()), answer};
     }
     void reopen() override { functions_.reopen(queue_); }
+    void leave() override { functions_.leave(queue_); }
     CopyStart beginCopy(float charactersPerLine) override {
         int linesPerPage = 0;
         const PrinterAnswer answer =

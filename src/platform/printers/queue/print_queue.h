@@ -8,13 +8,13 @@
 
 #include "io/printer_port.h"
 #include "platform/printers/page_layout.h"
-#include "platform/printers/print_queue_state.h"
-#include "platform/printers/print_queue_wait.h"
+#include "platform/printers/queue/print_queue_state.h"
+#include "platform/printers/queue/print_queue_wait.h"
 #include "platform/printers/waiting_time.h"
 #include "platform/system/system_sleeper.h"
 
-struct cups_dest_s;
-struct _cups_dinfo_s;
+struct _http_s;
+struct _ipp_s;
 
 namespace testamero {
 
@@ -22,8 +22,13 @@ namespace testamero {
 // libcups is told of (CUPS_SERVER, the client configuration, or the local one). The queue is
 // looked up when the port is made. Each copy of the will is one job, created when the copy
 // begins and complete when the copy ends; after any failure the job is cancelled, so another
-// attempt never puts a copy on paper twice. Only libcups is called here; what the service's
-// answers mean is decided by the queue's states and the waiting loop.
+// attempt never puts a copy on paper twice, and a cancel the service did not answer is tried
+// again before the next attempt, when the channel leaves the queue and when the port goes.
+//
+// The port talks to the service over a connection of its own, on which every request is
+// bounded, in English whatever the program's language, and never asks for a password: a queue
+// that needs one is refused like any queue the program may not use. Only libcups is called here;
+// what the service's answers mean is decided by the queue's states and the waiting loop.
 class PrintQueue final : public PrinterPort {
   public:
     // An empty name stands for the print service's default queue.
@@ -36,24 +41,39 @@ class PrintQueue final : public PrinterPort {
     bool available() const override;
     PrinterReply send(std::string_view bytes) override;
     void reopen() override;
+    void leave() override;
     CopyStart beginCopy(float charactersPerLine) override;
     PrinterAnswer endCopy() override;
 
   private:
+    struct Reply;
+    // A job of this queue, by the queue's address when the job was made.
+    struct JobToCancel {
+        std::string printerUri;
+        int id = 0;
+    };
+
+    bool connect(std::chrono::milliseconds waitForEachAnswer);
+    void disconnect();
+    Reply ask(_ipp_s* request, const std::string& resource);
     void lookUp();
-    void release();
-    QueueState look() const;
+    QueueState look();
     PrinterAnswer failJob(PrinterAnswer answer);
     void cancelJob();
+    void cancelJobsLeftBehind();
+    bool cancelReached(const JobToCancel& job);
 
     std::string name_;
     std::chrono::milliseconds waitingTime_;
-    cups_dest_s* dest_ = nullptr;
-    _cups_dinfo_s* info_ = nullptr;
+    _http_s* connection_ = nullptr;
+    // The queue as the service named it when it was looked up; empty when it was not found.
     std::string printerUri_;
+    std::string resource_;
     std::optional<PageLayout> page_;
     std::string paperName_;
     int jobId_ = 0;
+    // Jobs whose cancel the service did not answer.
+    std::vector<JobToCancel> jobsToCancel_;
     std::vector<std::string> reasonsBeforeJob_;
     bool documentOpen_ = false;
     SteadyClock clock_;

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/printers/pdf_writer.h"
+#include "platform/printers/pdf/pdf_writer.h"
 
 namespace testamero {
 

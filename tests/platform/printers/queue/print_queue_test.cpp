@@ -1,9 +1,13 @@
-#include "platform/printers/print_queue.h"
+#include "platform/printers/queue/print_queue.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -147,6 +151,116 @@ INSTANTIATE_TEST_SUITE_P(Queues, StoppedQueue,
                                            StoppedQueueCase{"cupsreject", "cupsaccept"}),
                          [](const auto& test) { return std::string(test.param.stop); });
 
+// A service that takes the connection and never answers, at start: the queue is looked for a
+// second or two at most, by name and as the default queue, and is then no printer.
+TEST(PrintQueueLookUp, ServiceThatNeverAnswersIsNoPrinterWithinTwoSeconds) {
+    testing::SilentListener hung;
+    cupsSetServer(hung.server().c_str());
+    for (const char* name : {"lineprinter", ""}) {
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_FALSE(PrintQueue(name).available()) << name;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 2s) << name;
+    }
+    EXPECT_GT(hung.connectionsTaken(), 0);
+    cupsSetServer(nullptr);
+}
+
+// A queue that needs a login is one the program may not use: no printer when even looking at it
+// needs one, a fault when only printing does, and no job is made. The library's own prompt for
+// a password, which would wait on the terminal, never comes.
+TEST_F(PrintQueueTest, QueueBehindALoginIsRefusedAtOnce) {
+    RawPrinterListener printer;
+    service_.addQueueBehindALogin("private", "login-for-all", printer.port());
+    service_.addQueueBehindALogin("office", "login-to-print", printer.port());
+    EXPECT_FALSE(PrintQueue("private").available());
+    PrintQueue queue("office");
+    ASSERT_TRUE(queue.available());
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(printCopy(queue, "A LINE\r\n\f"), PrinterAnswer::Fault);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    expectNoJobLeft();
+    EXPECT_TRUE(printer.jobs().empty());
+}
+
+// The state of the queue's newest job, asked of the service itself: a job the service took up
+// again when it started again is not among the unfinished jobs it lists.
+int newestJobState(const PrintService& service, const std::string& queue) {
+    const std::string listed = service.client({"lpstat", "-W", "all", "-o", queue}).output;
+    const std::size_t line = listed.rfind(queue + "-");
+    if (line == std::string::npos) {
+        return 0;
+    }
+    const int jobId = std::stoi(listed.substr(line + queue.size() + 1));
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 ("ipp://localhost/printers/" + queue).c_str());
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
+    const int value = state != nullptr ? ippGetInteger(state, 0) : 0;
+    ippDelete(response);
+    return value;
+}
+
+// How the service goes silent while a copy's job waits, and how the program goes on after it.
+struct LeftJobCase {
+    const char* name;
+    // Whether the service is only paused, as a service that hangs, rather than ended.
+    bool paused;
+    std::function<void(std::unique_ptr<PrintQueue>&)> goOn;
+};
+
+class JobLeftBehind : public PrintQueueTest, public ::testing::WithParamInterface<LeftJobCase> {};
+
+// The service goes silent while the copy's job waits for its printer (one that took the job and
+// never finishes): the copy times out after the waiting time and a bounded request or two, not
+// after the library's minutes. An ended service keeps the job and takes it up again when it
+// starts again, but the cancel that could not reach it is made again as soon as the program
+// goes on, whichever way, so no job is left.
+TEST_P(JobLeftBehind, ServiceSilentInTheJobTimesOutAndTheJobGoesWhenItAnswers) {
+    testing::SilentListener printer;
+    service_.addRawQueue("lineprinter", printer.port());
+    auto queue = std::make_unique<PrintQueue>("lineprinter");
+    ASSERT_TRUE(queue->available());
+    std::chrono::steady_clock::time_point silent;
+    std::thread silencer([&] {
+        std::this_thread::sleep_for(1500ms);
+        silent = std::chrono::steady_clock::now();
+        if (GetParam().paused) {
+            service_.pause();
+        } else {
+            service_.end();
+        }
+    });
+    EXPECT_EQ(printCopy(*queue, "A LINE\r\n\f"), PrinterAnswer::Timeout);
+    const auto timedOut = std::chrono::steady_clock::now();
+    silencer.join();
+    EXPECT_GE(timedOut - silent, kPrinterWaitingTime - 500ms);
+    EXPECT_LT(timedOut - silent, 25s);
+    if (GetParam().paused) {
+        service_.resume();
+    } else {
+        service_.startAgain();
+        EXPECT_LT(newestJobState(service_, "lineprinter"), IPP_JSTATE_STOPPED)
+            << "the service kept no job to take up again";
+    }
+    GetParam().goOn(queue);
+    expectNoJobLeft();
+    EXPECT_EQ(newestJobState(service_, "lineprinter"), IPP_JSTATE_CANCELED);
+}
+
+const auto kPrintAgain = [](std::unique_ptr<PrintQueue>& queue) { queue->reopen(); };
+const auto kWriteToAFile = [](std::unique_ptr<PrintQueue>& queue) { queue->leave(); };
+const auto kEnd = [](std::unique_ptr<PrintQueue>& queue) { queue.reset(); };
+
+INSTANTIATE_TEST_SUITE_P(WaysOn, JobLeftBehind,
+                         ::testing::Values(LeftJobCase{"HungThenEnd", true, kEnd},
+                                           LeftJobCase{"EndedThenPrintAgain", false, kPrintAgain},
+                                           LeftJobCase{"EndedThenWriteToAFile", false,
+                                                       kWriteToAFile},
+                                           LeftJobCase{"EndedThenEnd", false, kEnd}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 // A job cancelled by someone else while the copy waits for it is a fault.
 TEST_F(PrintQueueTest, JobCancelledFromOutsideIsAFault) {
     service_.addRawQueue("unplugged", testing::freeLoopbackPort());
@@ -198,6 +312,45 @@ INSTANTIATE_TEST_SUITE_P(Wills, PagePrinter,
                              std::string name = test.param.fixture;
                              return name.substr(0, name.find('.')) + "_" + test.param.paper;
                          });
+
+// Letters typed above 127, as a Latin-1 terminal sends them and as a UTF-8 one does, print as
+// the letters typed; a lowercase letter at the end of a line keeps its line end; letters the
+// text filter's font may not show print as one ? each. Which glyph the filter draws for each
+// letter is learned from a job of the service's own client that sends them in UTF-8.
+TEST_F(PrintQueueTest, PagePrinterShowsTheLettersTyped) {
+    const std::string pdf = service_.file("out/letters.pdf");
+    service_.addPdfQueue("pages", "A4", pdf);
+    const std::u32string known = U"JOS\u00C9\u00E9DEMITHNXL?";
+    const std::string reference = service_.file("letters.txt");
+    std::ofstream(reference) << "JOS\xC3\x89\xC3\xA9"
+                             << "DEMITHNXL?\n";
+    service_.administer({"lp", "-d", "pages", reference});
+    for (int tries = 0; tries < 200 && !service_.unfinishedJobs().empty(); ++tries) {
+        std::this_thread::sleep_for(50ms);
+    }
+    const auto referencePages = testing::readPrintedDocument(pdf).pages;
+    ASSERT_FALSE(referencePages.empty()) << service_.errorLog();
+    ASSERT_FALSE(referencePages.front().empty());
+    const std::vector<unsigned>& drawn = referencePages.front().front().glyphs;
+    ASSERT_EQ(drawn.size(), known.size());
+    std::map<char32_t, unsigned> glyphOf;
+    for (std::size_t at = 0; at < known.size(); ++at) {
+        glyphOf[known[at]] = drawn[at];
+    }
+
+    PrintQueue queue("pages");
+    const std::string paper =
+        "JOS\xC9 DOE SMITH\r\nJOS\xC3\x89 DOE SMITH\r\nJOHN DOE\xE9\r\nNEXT LINE\r\n"
+        "\xCE\xB1\x85\xF0\x9F\x98\x80 END\r\n\f";
+    std::optional<int> linesPerPage;
+    ASSERT_EQ(printCopy(queue, paper, &linesPerPage), PrinterAnswer::Accepted)
+        << service_.errorLog();
+    ASSERT_TRUE(linesPerPage.has_value());
+    testing::expectPrintedAsLines(
+        U"JOS\u00C9 DOE SMITH\r\nJOS\u00C9 DOE SMITH\r\n"
+        U"JOHN DOE\u00E9\r\nNEXT LINE\r\n??? END\r\n\f",
+        pdf, *linesPerPage, 6.0, 12.0, glyphOf);
+}
 
 std::string fullLines(int count) {
     std::string lines;

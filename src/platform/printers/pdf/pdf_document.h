@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "io/printer_port.h"
-#include "platform/printers/paper_size.h"
-#include "platform/printers/pdf_pages.h"
-#include "platform/printers/pdf_writer.h"
+#include "platform/printers/pdf/paper_size.h"
+#include "platform/printers/pdf/pdf_pages.h"
+#include "platform/printers/pdf/pdf_writer.h"
 
 namespace testamero {
 

@@ -7,7 +7,7 @@
 
 #include "io/printer_port.h"
 #include "io/sleeper.h"
-#include "platform/printers/print_queue_state.h"
+#include "platform/printers/queue/print_queue_state.h"
 
 namespace testamero {
 
@@ -26,13 +26,18 @@ class SteadyClock final : public WaitingClock {
     }
 };
 
-// The pause between two looks at a job.
-inline constexpr std::chrono::milliseconds kLookInterval{200};
+// The pause before the next look at a job that has been waited for this long: a twentieth of
+// that time, so that a job that completes soon is seen within a few milliseconds and a long
+// wait costs few requests, but never less than the shortest pause nor more than the longest.
+inline constexpr std::chrono::milliseconds kShortestLookInterval{5};
+inline constexpr std::chrono::milliseconds kLongestLookInterval{200};
+std::chrono::milliseconds lookIntervalAfter(std::chrono::milliseconds waitedFor);
 
 // Looks at the copy's job and its queue until the job has completed (Accepted) or their states
 // say what keeps the printer from it, given the reasons the queue showed before the job was
 // made. The time the copy has waited counts from the first look, the time the printer has been
-// cut off from the first look of an unbroken run that found it so.
+// cut off from the start of the first look of an unbroken run that found it so, since a look
+// at a service that does not answer takes a while of its own.
 PrinterAnswer waitForJob(const std::function<QueueState()>& look,
                          const std::vector<std::string>& reasonsBeforeJob,
                          std::chrono::milliseconds waitingTime, WaitingClock& clock,

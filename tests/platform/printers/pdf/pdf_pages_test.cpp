@@ -1,4 +1,4 @@
-#include "platform/printers/pdf_pages.h"
+#include "platform/printers/pdf/pdf_pages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/printers/print_queue_state.h"
+#include "platform/printers/queue/print_queue_state.h"
 
 #include <algorithm>
 #include <array>

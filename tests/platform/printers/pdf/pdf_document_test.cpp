@@ -1,4 +1,4 @@
-#include "platform/printers/pdf_document.h"
+#include "platform/printers/pdf/pdf_document.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -1,4 +1,4 @@
-#include "platform/printers/print_queue_boundary.h"
+#include "platform/printers/queue/print_queue_boundary.h"
 
 #include <string_view>
 #include <utility>
@@ -94,6 +94,17 @@ void testameroReopenPrintQueue(TestameroPrintQueue* queue) noexcept {
         } else {
             queue->port = testamero::openPrintQueuePort(queue->name);
         }
+    } catch (...) {
+        queue->port.reset();
+    }
+}
+
+void testameroLeavePrintQueue(TestameroPrintQueue* queue) noexcept {
+    if (queue == nullptr || queue->port == nullptr) {
+        return;
+    }
+    try {
+        queue->port->leave();
     } catch (...) {
         queue->port.reset();
     }

@@ -1,4 +1,4 @@
-#include "platform/printers/pdf_writer.h"
+#include "platform/printers/pdf/pdf_writer.h"
 
 #include <array>
 #include <charconv>

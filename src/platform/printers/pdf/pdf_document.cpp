@@ -1,4 +1,4 @@
-#include "platform/printers/pdf_document.h"
+#include "platform/printers/pdf/pdf_document.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

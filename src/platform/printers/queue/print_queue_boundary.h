@@ -33,6 +33,8 @@ int testameroSend(TestameroPrintQueue* queue, const char* bytes, size_t length,
 int testameroEndCopy(TestameroPrintQueue* queue) noexcept;
 // Looks the queue up afresh, for another attempt after it failed.
 void testameroReopenPrintQueue(TestameroPrintQueue* queue) noexcept;
+// The program goes on with another printer: a job the queue could not cancel is tried again.
+void testameroLeavePrintQueue(TestameroPrintQueue* queue) noexcept;
 // Lets go of the queue and frees the handle; null is allowed.
 void testameroClosePrintQueue(TestameroPrintQueue* queue) noexcept;
 

@@ -1,5 +1,5 @@
-#include "platform/printers/print_queue.h"
-#include "platform/printers/print_queue_boundary.h"
+#include "platform/printers/queue/print_queue.h"
+#include "platform/printers/queue/print_queue_boundary.h"
 
 namespace testamero {
 

@@ -1,4 +1,4 @@
-#include "platform/printers/paper_size.h"
+#include "platform/printers/pdf/paper_size.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,10 +1,11 @@
-#include "platform/printers/print_queue_wait.h"
+#include "platform/printers/queue/print_queue_wait.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/printers/waiting_time.h"
@@ -58,12 +59,13 @@ QueueState unanswered() {
     return state;
 }
 
-// What the service says at each moment of the wait, how long each look takes, and when the
-// loop must have given its answer: no earlier than the first bound, no later than the second.
+// What the service says at each moment of the wait, how long a look that it does not answer
+// takes, and when the loop must have given its answer: no earlier than the first bound, no
+// later than the second.
 struct WaitCase {
     const char* name;
     std::function<QueueState(milliseconds)> stateAt;
-    milliseconds lookTakes;
+    milliseconds unansweredLookTakes;
     std::vector<std::string> reasonsBeforeJob;
     PrinterAnswer answer;
     milliseconds earliest;
@@ -84,7 +86,7 @@ const std::vector<WaitCase> kWaitCases = {
      {},
      PrinterAnswer::Accepted,
      1000ms,
-     1000ms + kLookInterval},
+     1000ms + kLongestLookInterval},
     {"HeldAtOnceIsAFault",
      [](milliseconds) { return held(); },
      0ms,
@@ -98,7 +100,7 @@ const std::vector<WaitCase> kWaitCases = {
      {},
      PrinterAnswer::Timeout,
      kPrinterWaitingTime,
-     kPrinterWaitingTime + kLookInterval},
+     kPrinterWaitingTime + kLongestLookInterval},
     // A printer reached again for a moment starts the waiting time again.
     {"PrinterBackForAMomentStartsTheCountAgain",
      [](milliseconds at) {
@@ -108,30 +110,37 @@ const std::vector<WaitCase> kWaitCases = {
      {},
      PrinterAnswer::Timeout,
      7000ms + kPrinterWaitingTime,
-     7000ms + kPrinterWaitingTime + kLookInterval},
+     7000ms + kPrinterWaitingTime + kLongestLookInterval},
     {"PrinterCutOffButTheJobCompletesInTime",
      [](milliseconds at) { return at < 9000ms ? printing({"connecting-to-device"}) : completed(); },
      0ms,
      {},
      PrinterAnswer::Accepted,
      9000ms,
-     9000ms + kLookInterval},
+     9000ms + kLongestLookInterval},
     // Each look at a service that does not answer takes three seconds of its own; the waiting
-    // time counts from the end of the first.
+    // time counts from the start of the first, and runs out during a look at most.
     {"ServiceSilentWithSlowLooks",
      [](milliseconds) { return unanswered(); },
      3000ms,
      {},
      PrinterAnswer::Timeout,
-     3000ms + kPrinterWaitingTime,
-     3000ms + kPrinterWaitingTime + 3000ms + kLookInterval},
+     kPrinterWaitingTime,
+     kPrinterWaitingTime + 3000ms + kLongestLookInterval},
+    {"ServiceSilentAfterAWhile",
+     [](milliseconds at) { return at < 4000ms ? printing() : unanswered(); },
+     3000ms,
+     {},
+     PrinterAnswer::Timeout,
+     4000ms + kPrinterWaitingTime,
+     4000ms + kLongestLookInterval + kPrinterWaitingTime + 3000ms + kLongestLookInterval},
     {"PaperOutKeptFromBeforeTheJobCountsAfterTheWaitingTime",
      [](milliseconds) { return printing({"media-empty-error"}); },
      0ms,
      {"media-empty-error"},
      PrinterAnswer::OutOfPaper,
      kPrinterWaitingTime,
-     kPrinterWaitingTime + kLookInterval},
+     kPrinterWaitingTime + kLongestLookInterval},
     {"PaperOutNewInTheJobAtOnce",
      [](milliseconds) { return printing({"media-empty-error"}); },
      0ms,
@@ -147,9 +156,11 @@ TEST_P(WaitingLoop, AnswersWhenTheRuleSaysAndNotBefore) {
     const WaitCase& wait = GetParam();
     SteppedTime time;
     const auto look = [&] {
-        const milliseconds at = time.elapsed;
-        time.elapsed += wait.lookTakes;
-        return wait.stateAt(at);
+        const QueueState state = wait.stateAt(time.elapsed);
+        if (!state.reached) {
+            time.elapsed += wait.unansweredLookTakes;
+        }
+        return state;
     };
     EXPECT_EQ(waitForJob(look, wait.reasonsBeforeJob, kPrinterWaitingTime, time, time),
               wait.answer);
@@ -160,14 +171,37 @@ TEST_P(WaitingLoop, AnswersWhenTheRuleSaysAndNotBefore) {
 INSTANTIATE_TEST_SUITE_P(Waits, WaitingLoop, ::testing::ValuesIn(kWaitCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
-// The loop pauses between looks rather than asking the service without a break.
-TEST(WaitingLoopPace, PausesBetweenLooks) {
+// The loop pauses between looks rather than asking the service without a break: briefly at
+// first, so that a job that completes at once is seen at once, and longer as the job goes on.
+TEST(WaitingLoopPace, PausesBetweenLooksLongerAsTheJobGoesOn) {
+    for (const auto& [waited, pause] :
+         std::vector<std::pair<milliseconds, milliseconds>>{{0ms, 5ms},
+                                                            {100ms, 5ms},
+                                                            {400ms, 20ms},
+                                                            {1000ms, 50ms},
+                                                            {4000ms, 200ms},
+                                                            {60000ms, 200ms}}) {
+        EXPECT_EQ(lookIntervalAfter(waited), pause) << waited.count() << " ms";
+    }
     SteppedTime time;
     int looks = 0;
     const auto look = [&] { return ++looks < 5 ? printing() : completed(); };
     EXPECT_EQ(waitForJob(look, {}, kPrinterWaitingTime, time, time), PrinterAnswer::Accepted);
     EXPECT_EQ(looks, 5);
     EXPECT_EQ(time.sleeps, 4);
+    EXPECT_EQ(time.elapsed, 4 * kShortestLookInterval);
+}
+
+// A wait of a minute for a job on its way costs a few hundred looks, not thousands.
+TEST(WaitingLoopPace, LongWaitCostsFewLooks) {
+    SteppedTime time;
+    int looks = 0;
+    const auto look = [&] {
+        ++looks;
+        return time.elapsed < 60000ms ? printing() : completed();
+    };
+    EXPECT_EQ(waitForJob(look, {}, kPrinterWaitingTime, time, time), PrinterAnswer::Accepted);
+    EXPECT_LT(looks, 60000 / kLongestLookInterval.count() + 100);
 }
 
 }  // namespace
