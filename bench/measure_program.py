@@ -226,6 +226,7 @@ def machine():
 
 
 def measure_piped_runs():
+    described = machine()
     with tempfile.TemporaryDirectory() as folder:
         widths = [Width(folder, width) for width in WIDTHS]
         # The traced and profiled runs go first, on their own: strace and valgrind would
@@ -241,7 +242,7 @@ def measure_piped_runs():
         hello = min((MeasuredRun([HELLO_WORLD], os.devnull, os.path.join(folder, "hello.txt"))
                      .figures() for _ in range(5)), key=lambda run: run["cpu_s"])
 
-    print("Machine: %s" % machine())
+    print("Machine: %s" % described)
     print("Largest will through piped answers, two copies printed into a file; %d interleaved "
           "pairs at each width" % OPTIONS.pairs)
     for width, traced_writes in zip(widths, writes):

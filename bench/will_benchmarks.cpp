@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -142,6 +144,13 @@ class AnswerKeyboard final : public Keyboard {
     }
     bool breakPending() override { return false; }
     std::size_t charactersWaiting() override { return typedAhead_ ? answer_.size() - next_ : 0; }
+    // As the real keyboards do, from a queue of their own.
+    std::size_t takeCharacters(std::span<char> room) override {
+        const std::size_t count = std::min(charactersWaiting(), room.size());
+        std::copy_n(answer_.begin() + static_cast<long>(next_), count, room.begin());
+        next_ += count;
+        return count;
+    }
 
   private:
     std::string answer_;

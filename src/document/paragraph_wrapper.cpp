@@ -37,17 +37,28 @@ bool picksAWholeNumber(double value) {
 
 // The width question refuses these widths already; the checks stay so that a width from
 // anywhere else stops the run before anything of the paragraph is printed.
-ParagraphWrapper::ParagraphWrapper(float width) : width_(static_cast<double>(width)) {
-    if (width_ == 0) {
+ParagraphWrapper::ParagraphWrapper(float width) {
+    const auto typedWidth = static_cast<double>(width);
+    if (typedWidth == 0) {
         throw Failure(FailureKind::DivisionByZero, kAtLineCount);
     }
-    const double firstBreak = width_ - 1;
-    const bool searches = firstBreak >= width_ * 0.5;
+    const double firstBreak = typedWidth - 1;
+    const double half = typedWidth * 0.5;
+    searches_ = firstBreak >= half;
     if (!picksAWholeNumber(firstBreak)) {
-        throw Failure(FailureKind::Overflow, searches ? kAtBreakSearch : kAtLineTaken);
+        throw Failure(FailureKind::Overflow, searches_ ? kAtBreakSearch : kAtLineTaken);
     }
     if (pick(firstBreak) < 0) {
         throw Failure(FailureKind::IllegalFunctionCall, kAtLineTaken);
+    }
+    // The break position steps down by 1 from w - 1 while it is not below the half width; where
+    // it ends when no space is found is the first value below the half width.
+    firstPosition_ = pick(firstBreak);
+    cutCount_ = firstPosition_;
+    if (searches_) {
+        const double steps = std::floor(firstBreak - half);
+        positionsBelow_ = static_cast<long>(steps);
+        cutCount_ = pick(firstBreak - steps - 1);
     }
 }
 
@@ -59,46 +70,35 @@ LineBuffer ParagraphWrapper::layOut(std::string_view paragraph) const {
     return LineBuffer(lines.begin(), lines.end());
 }
 
+// The search looks at the positions from the first one down: a searching width is at least 2,
+// so they are all above 0, where rounding a position less a whole number is the rounded position
+// less that number.
 void ParagraphWrapper::layOutWorkText(std::string_view workText,
                                       std::vector<std::string_view>& lines) const {
-    const double half = width_ * 0.5;
-    const double firstBreak = width_ - 1;
-    // Where the break position ends when the search finds no space: the first value below the
-    // half width that stepping down by 1 reaches.
-    const double cut =
-        firstBreak >= half ? firstBreak - std::floor(firstBreak - half) - 1 : firstBreak;
-
     lines.clear();
     // A line takes at least the characters up to the cut, so this many are enough.
-    lines.reserve(
-        static_cast<std::size_t>(static_cast<double>(workText.size()) / std::max(cut - 1, 1.0)) +
-        1);
+    lines.reserve(workText.size() / static_cast<std::size_t>(std::max(cutCount_ - 1, 1L)) + 1);
     std::size_t taken = 0;
     for (;;) {
         // What is left of the work text: the rest of the paragraph and the added space, so
-        // never empty; positions in it count from 1.
+        // never empty; positions in it count from 1, and beyond its end none holds a space.
         const std::string_view rest = workText.substr(taken);
         const auto workLength = static_cast<long>(rest.size());
-        const auto holdsSpace = [&](long position) {
-            return position <= workLength && rest[static_cast<std::size_t>(position - 1)] == kSpace;
-        };
-
-        double breakAt = firstBreak;
-        if (breakAt >= half) {
-            // Positions beyond the end of the work text hold no character, so stepping over them
-            // changes nothing; skipping them keeps the work of a short last line small at any
-            // width.
-            const long beyond = pick(breakAt) - workLength;
-            if (beyond > 0) {
-                breakAt = std::max(breakAt - static_cast<double>(beyond), cut);
-            }
-            while (breakAt >= half && !holdsSpace(pick(breakAt))) {
-                breakAt -= 1;
+        long count = cutCount_;
+        if (searches_) {
+            const long lowest = firstPosition_ - positionsBelow_;
+            const long highest = std::min(firstPosition_, workLength);
+            if (highest >= lowest) {
+                const std::string_view looked =
+                    rest.substr(static_cast<std::size_t>(lowest - 1),
+                                static_cast<std::size_t>(highest - lowest + 1));
+                if (const auto space = looked.rfind(kSpace); space != std::string_view::npos) {
+                    count = lowest + static_cast<long>(space);
+                }
             }
         }
 
         // Only widths below 3 can take no character, and the layout would never end.
-        const long count = pick(breakAt);
         if (count < 1) {
             throw Failure(FailureKind::IllegalFunctionCall, kAtLineTaken);
         }

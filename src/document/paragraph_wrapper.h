@@ -28,7 +28,13 @@ class ParagraphWrapper {
     void layOutWorkText(std::string_view workText, std::vector<std::string_view>& lines) const;
 
   private:
-    double width_;
+    // What every line's search needs: whether it looks for a space at all, the first position it
+    // looks at and how many positions below it it looks at too, and how many characters a line
+    // takes when it finds no space there.
+    bool searches_ = false;
+    long firstPosition_ = 0;
+    long positionsBelow_ = 0;
+    long cutCount_ = 0;
 };
 
 // What each step of the print run writes one copy through: the printer channel, and the wrapper

@@ -42,12 +42,8 @@ std::string declaration(const AnswerSheet& answers) {
                  ", STATE THAT THIS IS MY LAST WILL, REVOKING ALL PREVIOUS WILLS."});
 }
 
-}  // namespace
-
-void printWill(Printer& printer, const AnswerSheet& answers) {
+void printCopy(Printer& printer, const AnswerSheet& answers) {
     const float width = answers.printerWidth;
-    printer.nameTestator(answers.testatorName);
-    printer.beginCopy(width);
     printSpaces(printer, width * 0.5f - 6.0f);
     printer.printLine(kTitle);
     const auto nameLength = static_cast<float>(answers.testatorName.size());
@@ -72,6 +68,22 @@ void printWill(Printer& printer, const AnswerSheet& answers) {
     printSignatureBlock(copy, answers);
     printWitnessSection(copy, answers);
     printer.formFeed();
+}
+
+}  // namespace
+
+void printWill(Printer& printer, const AnswerSheet& answers) {
+    printer.nameTestator(answers.testatorName);
+    printer.beginCopy(answers.printerWidth);
+    try {
+        printCopy(printer, answers);
+    } catch (...) {
+        // The channel may still hold lines when the copy stops for a reason of its own (a width
+        // that no paragraph fits): they go to the printer first, as each would have on its own,
+        // and a printer failure among them, which came first, is the one that goes on.
+        printer.sendGathered();
+        throw;
+    }
     printer.endCopy();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <span>
 
 namespace testamero {
 
@@ -69,6 +71,16 @@ class Keyboard {
     // arrived, so that reading them does not wait; fewer, or none, whenever that is not certain.
     // Characters typed ahead are taken as one edit, drawn and shown together.
     virtual std::size_t charactersWaiting() = 0;
+    // Reads those characters into the room given, as many as fit, as nextKey would one by one,
+    // and says how many it read. A keyboard that holds them in a queue of its own copies them
+    // at once, so that a long answer typed ahead is not handed over a key at a time.
+    virtual std::size_t takeCharacters(std::span<char> room) {
+        const std::size_t count = std::min(charactersWaiting(), room.size());
+        for (std::size_t index = 0; index < count; ++index) {
+            room[index] = nextKey().character;
+        }
+        return count;
+    }
 };
 
 }  // namespace testamero

@@ -1,6 +1,7 @@
 #include "io/line_editor.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "io/failure.h"
@@ -24,13 +25,11 @@ std::optional<std::string> LineEditor::read() {
         throw Failure(FailureKind::Break);
     }
     for (;;) {
-        writer_.flush();
-        Key key = keyboard_.nextKey();
+        writer_.flushBeforeKey();
+        const Key key = keyboard_.nextKey();
         if (typesCharacter(key)) {
-            key = typeCharacters(key);
-            if (typesCharacter(key)) {
-                continue;
-            }
+            typeCharacters(key.character);
+            continue;
         }
         switch (key.name) {
             case KeyName::Character:
@@ -105,26 +104,26 @@ void LineEditor::bringIntoView(std::size_t index) {
     }
 }
 
-// The place steps on a cell at a time; text that runs on below line 24 scrolls as it goes.
+// The text goes to the screen a row at a time; text that runs on below line 24 scrolls as it
+// goes.
 void LineEditor::drawText(std::size_t from, std::size_t to) {
     if (from >= to) {
         return;
     }
     bringIntoView(from);
     Place place = placeOf(from);
-    for (std::size_t at = from; at < to; ++at) {
+    for (std::size_t at = from; at < to;) {
         if (place.line > Screen::kScrollingLines) {
             writer_.scrollUp();
             --startLine_;
             --place.line;
         }
-        writer_.put(place.line, place.column, text_[at]);
-        if (place.column == writer_.width()) {
-            ++place.line;
-            place.column = 1;
-        } else {
-            ++place.column;
-        }
+        const auto room = static_cast<std::size_t>(writer_.width() - place.column + 1);
+        const std::string_view run = std::string_view(text_).substr(at, std::min(room, to - at));
+        writer_.put(place.line, place.column, run);
+        at += run.size();
+        ++place.line;
+        place.column = 1;
     }
 }
 
@@ -149,22 +148,19 @@ void LineEditor::moveCursorTo(std::size_t index) {
     writer_.moveTo(place.line, place.column);
 }
 
-// The text has room for the longest answer from the start, so no key makes it grow.
-inline bool LineEditor::enterCharacter(char character) {
-    if (!insert_ && cursor_ < text_.size()) {
-        text_[cursor_++] = character;
-        return true;
+// Over the text from the cursor on, or into it with the insert flag on, until the text holds
+// the longest answer; it has room for that from the start, so no key makes it grow.
+std::size_t LineEditor::enterCharacters(std::string_view characters) {
+    if (!insert_) {
+        const std::size_t over = std::min(characters.size(), text_.size() - cursor_);
+        std::copy_n(characters.begin(), over, text_.begin() + static_cast<long>(cursor_));
+        cursor_ += over;
+        characters.remove_prefix(over);
     }
-    if (text_.size() == kMaxLength) {
-        return false;
-    }
-    if (cursor_ == text_.size()) {
-        text_.push_back(character);
-    } else {
-        text_.insert(cursor_, 1, character);
-    }
-    ++cursor_;
-    return true;
+    const std::size_t taken = std::min(characters.size(), kMaxLength - text_.size());
+    text_.insert(cursor_, characters.substr(0, taken));
+    cursor_ += taken;
+    return characters.size() - taken;
 }
 
 void LineEditor::showTypedFrom(std::size_t index) {
@@ -178,32 +174,17 @@ void LineEditor::showTypedFrom(std::size_t index) {
 // The characters that have already arrived behind the first are one edit with it. Once the
 // text is full every further one is refused, so the warnings all come after what was typed,
 // as they would key by key.
-Key LineEditor::typeCharacters(Key first) {
+void LineEditor::typeCharacters(char first) {
     const std::size_t from = cursor_;
-    int refused = 0;
-    Key key = first;
-    std::size_t waiting = 0;
-    for (;;) {
-        if (!enterCharacter(key.character)) {
-            ++refused;
-        }
-        if (waiting == 0) {
-            waiting = keyboard_.charactersWaiting();
-            if (waiting == 0) {
-                break;
-            }
-        }
-        --waiting;
-        key = keyboard_.nextKey();
-        if (!typesCharacter(key)) {
-            break;
-        }
+    std::size_t refused = enterCharacters(std::string_view(&first, 1));
+    std::array<char, kMaxLength> arrived;
+    for (std::size_t count = 0; (count = keyboard_.takeCharacters(arrived)) > 0;) {
+        refused += enterCharacters(std::string_view(arrived.data(), count));
     }
     showTypedFrom(from);
     for (; refused > 0; --refused) {
         writer_.warn();
     }
-    return key;
 }
 
 // Blanks up to the next tab stop of the screen, typed like spaces. A Tab is one key: when its
@@ -216,9 +197,7 @@ void LineEditor::typeTab() {
         return;
     }
     const std::size_t from = cursor_;
-    for (std::size_t typed = 0; typed < blanks; ++typed) {
-        enterCharacter(' ');
-    }
+    enterCharacters(std::string(blanks, ' '));
     showTypedFrom(from);
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "io/keyboard.h"
 #include "io/screen_writer.h"
@@ -39,14 +40,13 @@ class LineEditor {
     void moveCursorTo(std::size_t index);
 
     static bool typesCharacter(Key key);
-    // Puts the character into the text at the cursor and moves the cursor past it, drawing
-    // nothing; false when the text cannot take it.
-    bool enterCharacter(char character);
+    // Puts the characters into the text at the cursor and moves the cursor past them, drawing
+    // nothing; gives how many of them the text could not take.
+    std::size_t enterCharacters(std::string_view characters);
     // Draws what was entered from the index up to the cursor, and the cursor after it.
     void showTypedFrom(std::size_t index);
-    // Types the character and those that have arrived behind it; gives the last key read,
-    // which is one of them unless another key ended the run.
-    Key typeCharacters(Key first);
+    // Types the character and those that have arrived behind it, as one edit.
+    void typeCharacters(char first);
     void typeTab();
     void deleteAt(std::size_t index);
     void eraseFrom(std::size_t index);

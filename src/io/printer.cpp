@@ -1,5 +1,7 @@
 #include "io/printer.h"
 
+#include <algorithm>
+
 #include "io/numeric_form.h"
 
 namespace testamero {
@@ -33,6 +35,10 @@ FailureKind failureFor(PrinterAnswer answer) {
     return FailureKind::DeviceFault;
 }
 
+bool isControl(char byte) {
+    return static_cast<unsigned char>(byte) < kFirstPrintable;
+}
+
 bool sameLocation(FailureLocation one, FailureLocation other) {
     return one.component == other.component && one.operation == other.operation;
 }
@@ -51,7 +57,9 @@ void Printer::printLine(std::string_view text) {
     checkPrinterIsThere(kAtPrintLine);
     gatherItem(text, kAtPrintLine);
     gatherLineEnd(kAtPrintLine);
-    sendGathered();
+    if (!holdingLines_) {
+        sendGathered();
+    }
 }
 
 void Printer::printText(std::string_view text) {
@@ -84,6 +92,7 @@ void Printer::beginCopy(float charactersPerLine) {
     linesPerPage_.reset();
     linesOnPage_ = 0;
     pageJustFilled_ = false;
+    holdingLines_ = false;
     if (!port_->available()) {
         return;
     }
@@ -93,6 +102,7 @@ void Printer::beginCopy(float charactersPerLine) {
     if (start.linesPerPage && *start.linesPerPage > 0) {
         linesPerPage_ = start.linesPerPage;
     }
+    holdingLines_ = !port_->takesOneByteAtATime();
 }
 
 void Printer::nameTestator(std::string_view name) {
@@ -100,6 +110,7 @@ void Printer::nameTestator(std::string_view name) {
 }
 
 void Printer::endCopy() {
+    holdingLines_ = false;
     checkPrinterIsThere(kAtEndCopy);
     sendGathered();
     throwUnlessAccepted(port_->endCopy(), kAtEndCopy);
@@ -107,19 +118,20 @@ void Printer::endCopy() {
 
 void Printer::restart() {
     dropGathered();
+    holdingLines_ = false;
     port_->reopen();
     column_ = 0;
 }
 
 void Printer::switchTo(PrinterPort& port) {
     dropGathered();
+    holdingLines_ = false;
     port_->leave();
     port_ = &port;
     column_ = 0;
 }
 
 void Printer::keepLinesTogether(int lines) {
-    sendGathered();
     if (linesPerPage_ && linesOnPage_ > 0 && linesOnPage_ + lines > *linesPerPage_) {
         formFeed();
     }
@@ -156,27 +168,30 @@ void Printer::gatherItem(std::string_view item, FailureLocation where) {
     gatherBytes(item, where);
 }
 
-// Each stretch up to a carriage return or to the byte that fills the line is gathered at once.
-// Every carriage return is a line end, with its line feed; control bytes do not count toward the
-// line.
+// Each stretch of printable bytes up to the next control byte or the end of the line is
+// gathered at once. Every carriage return is a line end, with its line feed; other control
+// bytes do not count toward the line.
 void Printer::gatherBytes(std::string_view bytes, FailureLocation where) {
     if (!bytes.empty()) {
         pageJustFilled_ = false;
     }
-    std::size_t from = 0;
-    while (from < bytes.size()) {
-        std::size_t to = from;
-        bool carriageReturn = false;
-        bool lineFull = false;
-        while (to < bytes.size() && !carriageReturn && !lineFull) {
-            const auto byte = static_cast<unsigned char>(bytes[to++]);
-            carriageReturn = byte == kCarriageReturn;
-            lineFull = byte >= kFirstPrintable && ++column_ == kLineWidth;
-        }
-        gathered_.append(bytes.substr(from, to - from - (carriageReturn ? 1 : 0)));
-        from = to;
-        if (carriageReturn || lineFull) {
+    while (!bytes.empty()) {
+        const std::string_view room =
+            bytes.substr(0, static_cast<std::size_t>(kLineWidth - column_));
+        const auto printable = static_cast<std::size_t>(
+            std::find_if(room.begin(), room.end(), isControl) - room.begin());
+        gathered_.append(room.substr(0, printable));
+        bytes.remove_prefix(printable);
+        column_ += static_cast<int>(printable);
+        if (column_ == kLineWidth) {
             gatherLineEnd(where);
+        } else if (!bytes.empty()) {
+            if (static_cast<unsigned char>(bytes.front()) == kCarriageReturn) {
+                gatherLineEnd(where);
+            } else {
+                gathered_ += bytes.front();
+            }
+            bytes.remove_prefix(1);
         }
     }
 }

@@ -13,14 +13,18 @@ namespace testamero {
 
 // The only way to the paper. Adds the line ends (carriage return and line feed), keeps its own
 // count of the characters on the printer line, ends a line by itself after the 80th, and
-// fails with the printer's trouble as soon as a byte is not taken. The bytes of the open line
-// are gathered and go to the port as one run when the line is ended, so that a line made of
-// many items costs the printer one write, not one an item.
+// fails with the printer's trouble as soon as a byte is not taken. The bytes are gathered and go
+// to the port as one run: each line as it is ended, or, within a copy on a printer that does not
+// take a byte at a time, several lines at once, which the copy's end sends. So a line made of
+// many items costs a printer file one write, not one an item, and a copy costs it a few. A byte
+// the printer refuses is reported from the operation it came from, with the bytes before it on
+// paper, as if each operation had sent its own.
 class Printer {
   public:
     static constexpr int kLineWidth = kPrinterLineWidth;
-    // A run that has grown this long goes to the port at the next line end the channel makes by
-    // itself, so that a line of a great many items never waits whole in memory.
+    // A run that has grown this long goes to the port at the next line end, whoever makes it, so
+    // that a run of several lines stays a few kilobytes and a line of a great many items never
+    // waits whole in memory.
     static constexpr std::size_t kLongestRun = 4096;
 
     explicit Printer(PrinterPort& port);
@@ -32,6 +36,7 @@ class Printer {
 
     // Frame one copy of the will: a printer that makes pages is told the width of its lines
     // first, and the copy is done only once the printer has all of it, the open line included.
+    // Until then, a printer that takes runs gets its lines a few kilobytes at a time.
     void beginCopy(float charactersPerLine);
     void endCopy();
     // Whose will the copies are, for a printer whose document carries a title.
@@ -43,11 +48,15 @@ class Printer {
     // From now on the bytes go to this port, counting columns from 0; what was gathered is
     // dropped, as by restart, and the port left is told so.
     void switchTo(PrinterPort& port);
+    // Sends what is gathered at once, failing with the printer's trouble as the operations it
+    // came from would: before anything else stops the copy, so that what was printed before it
+    // is on paper.
+    void sendGathered();
 
     // On a printer that makes pages, starts a new page when fewer lines are left on this one
     // than the lines given, so that they are not split across two pages; a stream with no
-    // pages of its own gets nothing. The count is of lines on paper. The open line is sent
-    // first.
+    // pages of its own gets nothing. The count is of lines on paper; an open line goes before
+    // the new page.
     void keepLinesTogether(int lines);
     // The lines on paper that printLine makes of a line of this many printable bytes sent from
     // the start of a printer line, each of its items sent where it stands (it fits in what is
@@ -70,7 +79,6 @@ class Printer {
     // Gathers the bytes as they stand, with the line ends the channel adds to them.
     void gatherBytes(std::string_view bytes, FailureLocation where);
     void gatherLineEnd(FailureLocation where);
-    void sendGathered();
     void dropGathered();
 
     PrinterPort* port_;
@@ -83,6 +91,9 @@ class Printer {
     std::optional<int> linesPerPage_;
     int linesOnPage_ = 0;
     bool pageJustFilled_ = false;
+    // Within a copy, on a printer that takes runs: ended lines wait for more, until the run is
+    // long, a page is ejected or the copy ends.
+    bool holdingLines_ = false;
 };
 
 }  // namespace testamero

@@ -51,6 +51,12 @@ class PrinterPort {
     virtual PrinterReply send(std::string_view bytes) = 0;
     // Opens the printer afresh, for another attempt after it failed.
     virtual void reopen() = 0;
+    // Whether each byte is written on its own, with the printer's status read after it, as on a
+    // parallel port. Such a printer gains nothing from a long run and prints each line as it
+    // comes, so the channel hands it every line as soon as the line is ended; any other port
+    // gets a copy's lines several at a time, and a file or a queue is written a few times a
+    // copy rather than once a line.
+    virtual bool takesOneByteAtATime() const { return false; }
     // The channel goes on with another printer: whatever this one still holds of a copy that
     // failed (a print queue's job the service did not let it cancel) is cleared up now.
     virtual void leave() {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace testamero {
 
 // The text screen the Console draws on. Lines count from 1 to 25 and columns from 1 to
@@ -17,6 +19,14 @@ class Screen {
     // Blanks every line, the 25th included.
     virtual void clear() = 0;
     virtual void put(int line, int column, char character) = 0;
+    // Puts the characters side by side from the column on, as put does each of them; they end
+    // in the last column at the latest. A run on one row is one call, which a screen that keeps
+    // its rows can take at once.
+    virtual void putCharacters(int line, int column, std::string_view characters) {
+        for (const char character : characters) {
+            put(line, column++, character);
+        }
+    }
     // Lines 1 to 24 move up by one; line 1 is lost, line 24 becomes blank, line 25 stays.
     virtual void scrollUp() = 0;
     // Told whenever the Console's cursor moves; shown at the next flush.
@@ -24,6 +34,10 @@ class Screen {
     virtual void warn() = 0;
     // Makes everything drawn so far visible; called before the program waits.
     virtual void flush() = 0;
+    // Called before every key the line editor reads, which may have to wait for it. A screen
+    // whose keyboard tells it when it is about to wait can leave the showing until then, so that
+    // keys that have already arrived cost it nothing.
+    virtual void flushBeforeKey() { flush(); }
 };
 
 }  // namespace testamero

@@ -19,6 +19,8 @@ class ScreenGrid {
     int columns() const { return columns_; }
     void clear();
     void put(int line, int column, char character) { cells_[offsetOf(line, column)] = character; }
+    // The characters from the column on, which must all fit in the line.
+    void put(int line, int column, std::string_view characters);
     void scrollUp();
     char at(int line, int column) const { return cells_[offsetOf(line, column)]; }
     // The whole line, blanks included.

@@ -33,6 +33,9 @@ class ScreenWriter {
 
     // For the line editor, which draws its typed text at places of its own.
     void put(int line, int column, char character) { screen_.put(line, column, character); }
+    void put(int line, int column, std::string_view characters) {
+        screen_.putCharacters(line, column, characters);
+    }
     void moveTo(int line, int column) {
         line_ = line;
         column_ = column;
@@ -43,6 +46,7 @@ class ScreenWriter {
 
     // Shows the cursor where it stands and everything drawn so far; before every wait.
     void flush() { screen_.flush(); }
+    void flushBeforeKey() { screen_.flushBeforeKey(); }
 
   private:
     Screen& screen_;

@@ -249,6 +249,21 @@ TEST_P(WidthStops, AfterTheTitleTheNameAndTheEmptyLine) {
     EXPECT_EQ(port.bytes, GetParam().printed);
 }
 
+// A printer that takes runs holds the copy's lines until the copy ends; they are on paper all
+// the same when the copy stops for its width.
+TEST_P(WidthStops, AfterTheTitleTheNameAndTheEmptyLineOnAPrinterThatTakesRuns) {
+    MemoryPrinterPort port;
+    port.oneByteAtATime = false;
+    Printer printer(port);
+    try {
+        printWill(printer, answersFor(GetParam().width, "JOHN Q. PUBLIC"));
+        FAIL() << "width " << GetParam().width << " printed a whole copy";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.kind(), GetParam().kind);
+    }
+    EXPECT_EQ(port.bytes, GetParam().printed);
+}
+
 // Spaces in runs of 80 fill the channel's line, which ends it by itself; a title or name that
 // does not fit in what is left of a line goes to the next.
 std::string channelSpacesThen(int count, const std::string& line) {
@@ -273,6 +288,24 @@ INSTANTIATE_TEST_SUITE_P(
                                     channelSpacesThen(19994, "LAST WILL OF") +
                                         channelSpacesThen(19993, "JOHN Q. PUBLIC") + kLineEnd},
                       WidthStopCase{1e8f, FailureKind::Overflow, ""}));
+
+// The printer refusing a byte of the held lines came before the width stopped the copy, so that
+// is the failure reported, from the operation of the refused byte.
+TEST(PrintRun, PrinterFailureAmongTheHeldLinesComesBeforeTheWidthsFailure) {
+    MemoryPrinterPort port;
+    port.oneByteAtATime = false;
+    port.failOnAttempt = 20;
+    Printer printer(port);
+    try {
+        printWill(printer, answersFor(0, "JOHN Q. PUBLIC"));
+        FAIL() << "the copy did not stop";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.kind(), FailureKind::DeviceFault);
+        ASSERT_TRUE(failure.location().has_value());
+        EXPECT_EQ(formatLocation(*failure.location()), "0002:0010");
+    }
+    EXPECT_EQ(port.bytes, kNarrowOpening.substr(0, 19));
+}
 
 }  // namespace
 }  // namespace testamero

@@ -367,6 +367,8 @@ INSTANTIATE_TEST_SUITE_P(
                   22},
         AheadCase{"OverwritePastTheLongestAnswerWarnsAfterTyping",
                   {typed(std::string(250, 'a')), press(KeyName::Left, 3), typed("BCDEFGH")}},
+        AheadCase{"RunLongerThanTheLongestAnswerWarnsForEachRefused",
+                  {typed(std::string(300, 'z'))}},
         AheadCase{"InsertIntoAFullAnswerOnlyWarns",
                   {typed(std::string(255, 'a')), press(KeyName::Left, 9), press(KeyName::Insert),
                    typed("XYZ")}},

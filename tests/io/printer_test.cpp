@@ -233,6 +233,94 @@ TEST(PrinterChannelRuns, EndingTheCopySendsTheOpenLineFirst) {
     EXPECT_EQ(refusing.copiesEnded, 0);
 }
 
+// Within a copy, a printer that takes runs gets several lines at once: at the first line end
+// once a run is long, when a page is ejected, and at the copy's end. Outside a copy, and on a
+// printer that takes a byte at a time, each line goes as it is ended.
+TEST(PrinterChannelRuns, WithinACopyAPrinterThatTakesRunsGetsSeveralLinesAtOnce) {
+    MemoryPrinterPort port;
+    port.oneByteAtATime = false;
+    Printer printer(port);
+    printer.printLine("BEFORE");
+    EXPECT_EQ(port.runs, std::vector<std::string>{"BEFORE" + kLineEnd});
+
+    port.runs.clear();
+    port.bytes.clear();
+    printer.beginCopy(80);
+    const std::string row = repeated(60, 'R');
+    const auto rows = static_cast<int>(Printer::kLongestRun / (row.size() + kLineEnd.size())) + 2;
+    std::string copy;
+    for (int each = 0; each < rows; ++each) {
+        printer.printLine(row);
+        copy += row + kLineEnd;
+    }
+    printer.printText("END");
+    ASSERT_EQ(port.runs.size(), 1u);
+    EXPECT_GE(port.runs.front().size(), Printer::kLongestRun);
+    EXPECT_LT(port.runs.front().size(), Printer::kLongestRun + row.size() + kLineEnd.size());
+    EXPECT_TRUE(port.runs.front().ends_with(kLineEnd));
+    printer.formFeed();
+    printer.printLine("AFTER THE PAGE");
+    printer.endCopy();
+    EXPECT_EQ(port.runs.size(), 3u);
+    EXPECT_EQ(port.runs.back(), "AFTER THE PAGE" + kLineEnd);
+    EXPECT_EQ(port.bytes, copy + "END\f" + "AFTER THE PAGE" + kLineEnd);
+
+    port.runs.clear();
+    printer.printLine("AFTER THE COPY");
+    EXPECT_EQ(port.runs, std::vector<std::string>{"AFTER THE COPY" + kLineEnd});
+
+    MemoryPrinterPort byteAtATime;
+    Printer linePrinter(byteAtATime);
+    linePrinter.beginCopy(80);
+    linePrinter.printLine("A");
+    linePrinter.printLine("B");
+    EXPECT_EQ(byteAtATime.runs, (std::vector<std::string>{"A" + kLineEnd, "B" + kLineEnd}));
+}
+
+struct HeldRefusalCase {
+    const char* name;
+    long refused;
+    const char* location;
+};
+
+class PrinterRefusalInHeldLines : public ::testing::TestWithParam<HeldRefusalCase> {};
+
+// Lines held for one run are sent by the form feed; a byte refused in any of them is reported
+// from the operation it came from, with exactly the bytes before it on paper.
+TEST_P(PrinterRefusalInHeldLines, ReportsTheOperationOfTheRefusedByte) {
+    MemoryPrinterPort port;
+    port.oneByteAtATime = false;
+    port.failOnAttempt = GetParam().refused;
+    Printer printer(port);
+    printer.beginCopy(80);
+    try {
+        printer.printText(" ");
+        printer.printNumber(3);
+        printer.printLine("AB");
+        printer.printLine("CD");
+        EXPECT_TRUE(port.runs.empty()) << "a held line reached the port";
+        printer.formFeed();
+        FAIL() << "the refused byte was not reported";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.kind(), FailureKind::DeviceFault);
+        ASSERT_TRUE(failure.location().has_value());
+        EXPECT_EQ(formatLocation(*failure.location()), GetParam().location);
+    }
+    EXPECT_EQ(port.runs.size(), 1u);
+    EXPECT_EQ(port.bytes, std::string("  3 AB\r\nCD\r\n\f")
+                              .substr(0, static_cast<std::size_t>(GetParam().refused - 1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PrinterRefusalInHeldLines,
+                         ::testing::Values(HeldRefusalCase{"Text", 1, "0002:0020"},
+                                           HeldRefusalCase{"Number", 3, "0002:0030"},
+                                           HeldRefusalCase{"FirstLine", 5, "0002:0010"},
+                                           HeldRefusalCase{"SecondLinesLineFeed", 12, "0002:0010"},
+                                           HeldRefusalCase{"FormFeed", 13, "0002:0040"}),
+                         [](const ::testing::TestParamInfo<HeldRefusalCase>& each) {
+                             return each.param.name;
+                         });
+
 TEST(PrinterChannelState, ColumnCountLastsUntilRestart) {
     MemoryPrinterPort port;
     Printer printer(port);

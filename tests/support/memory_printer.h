@@ -17,6 +17,7 @@ namespace testamero::testing {
 class MemoryPrinterPort final : public PrinterPort {
   public:
     bool available() const override { return present; }
+    bool takesOneByteAtATime() const override { return oneByteAtATime; }
     PrinterReply send(std::string_view run) override {
         runs.emplace_back(run);
         for (std::size_t index = 0; index < run.size(); ++index) {
@@ -46,6 +47,10 @@ class MemoryPrinterPort final : public PrinterPort {
     // Every run handed over, as the channel cut them.
     std::vector<std::string> runs;
     bool present = true;
+    // Like the parallel port of a line printer it takes a byte at a time, each byte an attempt,
+    // and so is handed each line as it is ended; false for a stream that takes several lines in
+    // a run, as a file does.
+    bool oneByteAtATime = true;
     // Whether the printer is there once it is opened afresh: false for one still unplugged.
     bool presentAfterReopen = true;
     // The attempt (counting bytes from 1) that is refused with the failure below; 0 for none.
@@ -70,6 +75,7 @@ class PortView final : public PrinterPort {
   public:
     explicit PortView(MemoryPrinterPort& port) : port_(port) {}
     bool available() const override { return port_.available(); }
+    bool takesOneByteAtATime() const override { return port_.takesOneByteAtATime(); }
     PrinterReply send(std::string_view run) override { return port_.send(run); }
     void reopen() override { port_.reopen(); }
     void leave() override { port_.leave(); }

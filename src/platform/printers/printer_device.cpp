@@ -137,6 +137,10 @@ void PrinterDevice::reopen() {
     open();
 }
 
+bool PrinterDevice::takesOneByteAtATime() const {
+    return stream_ == Stream::ParallelPort;
+}
+
 CopyStart PrinterDevice::beginCopy(float charactersPerLine) {
     static_cast<void>(charactersPerLine);
     if (stream_ == Stream::File && !nameStillLeadsToTheOpenedFile()) {

@@ -37,6 +37,7 @@ class PrinterDevice final : public PrinterPort {
     bool available() const override;
     PrinterReply send(std::string_view bytes) override;
     void reopen() override;
+    bool takesOneByteAtATime() const override;
     // A printer file deleted or renamed since it was opened would swallow the copy: the copy goes
     // to a file opened afresh under the name instead.
     CopyStart beginCopy(float charactersPerLine) override;

@@ -59,14 +59,30 @@ bool KeyReader::typedAhead(std::string_view bytes) {
 }
 
 std::size_t KeyReader::charactersWaiting() const {
+    return charactersWaitingUpTo(std::string::npos);
+}
+
+std::size_t KeyReader::charactersWaitingUpTo(std::size_t most) const {
     if (breakSignalled()) {
         return 0;
     }
-    const std::string_view bytes = queued();
+    const std::string_view bytes = queued().substr(0, most);
     const auto control = std::find_if(bytes.begin(), bytes.end(), [](char byte) {
         return static_cast<unsigned char>(byte) < 0x20 || byte == 0x7f;
     });
     return static_cast<std::size_t>(control - bytes.begin());
+}
+
+std::size_t KeyReader::takeCharacters(std::span<char> room) {
+    const std::size_t count = charactersWaitingUpTo(room.size());
+    if (count == 0) {
+        return 0;
+    }
+    const std::string_view characters = queued().substr(0, count);
+    std::copy(characters.begin(), characters.end(), room.begin());
+    last_ = characters.substr(count - 1);
+    taken_ += count;
+    return count;
 }
 
 std::string_view KeyReader::queued() const {

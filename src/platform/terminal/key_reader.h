@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,8 +39,12 @@ class KeyReader {
     // How many of the bytes already read are typed characters in a row, each a key of its own:
     // every byte from 32 up but Delete. None once the break is signalled, which comes first.
     std::size_t charactersWaiting() const;
+    // Hands those characters over into the room given, as many as fit, as next would one by
+    // one; gives how many.
+    std::size_t takeCharacters(std::span<char> room);
 
   private:
+    std::size_t charactersWaitingUpTo(std::size_t most) const;
     // Waits until the deadline (kNoDeadline: as long as it takes) for bytes and adds them to
     // the queue. False when none came: the time ran out, the break was signalled or input
     // ended.

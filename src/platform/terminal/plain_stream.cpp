@@ -64,15 +64,17 @@ void PlainScreen::rewriteChangedRows() {
     firstChangedRow_.reset();
 }
 
+// The row's record is written over in place, so that its storage serves every row written there.
 void PlainScreen::emitRow(int line) {
-    std::string written;
+    std::string& written = rowWritten(line);
     if (partial_ && partial_->line == line) {
-        written = std::move(partial_->written);
+        written.swap(partial_->written);
         partial_.reset();
+    } else {
+        written.clear();
     }
     continueLineAs(written, grid_.trimmedRow(line));
     pending_ += '\n';
-    rowWritten(line) = std::move(written);
 }
 
 void PlainScreen::emitRowsBefore(int line) {
@@ -102,6 +104,14 @@ void PlainScreen::put(int line, int column, char character) {
         firstChangedRow_ = std::min(firstChangedRow_.value_or(line), line);
     }
     grid_.put(line, column, character);
+}
+
+void PlainScreen::putCharacters(int line, int column, std::string_view characters) {
+    if (line < nextRowToEmit_ && grid_.row(line).substr(static_cast<std::size_t>(column - 1),
+                                                        characters.size()) != characters) {
+        firstChangedRow_ = std::min(firstChangedRow_.value_or(line), line);
+    }
+    grid_.put(line, column, characters);
 }
 
 // Line 1 is about to be lost: write it out first if it has not been written yet, unless it is
@@ -164,6 +174,13 @@ void PlainScreen::flush() {
     write();
 }
 
+void PlainScreen::flushBeforeKey() {
+    emitRowsBefore(cursorLine_);
+    if (!keyboardShowsWaits_) {
+        write();
+    }
+}
+
 void PlainScreen::showUpToCursor() {
     emitRowsBefore(cursorLine_);
     // Back on a row that the stream has as the screen holds it: the question is in view.
@@ -198,7 +215,11 @@ PlainKeyboard::PlainKeyboard(int descriptor, PlainScreen* screen)
     : screen_(screen),
       reader_(
           descriptor, {},
-          screen == nullptr ? std::function<void()>() : [screen] { screen->showUpToCursor(); }) {}
+          screen == nullptr ? std::function<void()>() : [screen] { screen->showUpToCursor(); }) {
+    if (screen != nullptr) {
+        screen->keyboardShowsWaits();
+    }
+}
 
 bool PlainKeyboard::breakPending() {
     return breakSignalled();
@@ -206,6 +227,14 @@ bool PlainKeyboard::breakPending() {
 
 std::size_t PlainKeyboard::charactersWaiting() {
     return reader_.charactersWaiting();
+}
+
+std::size_t PlainKeyboard::takeCharacters(std::span<char> room) {
+    const std::size_t count = reader_.takeCharacters(room);
+    if (count > 0) {
+        afterReturn_ = false;
+    }
+    return count;
 }
 
 Key PlainKeyboard::nextKey() {

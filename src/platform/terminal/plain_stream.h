@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,12 +39,19 @@ class PlainScreen final : public Screen {
     int columns() const override;
     void clear() override;
     void put(int line, int column, char character) override;
+    void putCharacters(int line, int column, std::string_view characters) override;
     void scrollUp() override;
     void placeCursor(int line, int column) override;
     // The terminal's bell when it echoes the keys; a transcript has nowhere to sound it.
     void warn() override;
     void flush() override;
+    // Gets the rows ready as flush does, but leaves the writing to showUpToCursor when the
+    // keyboard calls that before it waits: answers that have all arrived already (from a file,
+    // or typed ahead) then cost one write for the run of them, not one a question.
+    void flushBeforeKey() override;
 
+    // Called by the keyboard that will call showUpToCursor before every wait for a key.
+    void keyboardShowsWaits() { keyboardShowsWaits_ = true; }
     // Called by the keyboard before it waits for a key that has not been typed yet.
     void showUpToCursor();
     // Called by the keyboard as it hands over the key that ends a typed line: Enter, whose line
@@ -86,6 +94,7 @@ class PlainScreen final : public Screen {
     std::optional<PartialRow> partial_;
     std::optional<EchoedLine> echoed_;
     std::string pending_;
+    bool keyboardShowsWaits_ = false;
 };
 
 // The keyboard when standard input is not a terminal, or is a terminal in its own line mode:
@@ -102,6 +111,7 @@ class PlainKeyboard final : public Keyboard {
     Key nextKey() override;
     bool breakPending() override;
     std::size_t charactersWaiting() override;
+    std::size_t takeCharacters(std::span<char> room) override;
 
   private:
     PlainScreen* screen_;

@@ -22,4 +22,8 @@ std::size_t TerminalKeyboard::charactersWaiting() {
     return reader_.charactersWaiting();
 }
 
+std::size_t TerminalKeyboard::takeCharacters(std::span<char> room) {
+    return reader_.takeCharacters(room);
+}
+
 }  // namespace testamero

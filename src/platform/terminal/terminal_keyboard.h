@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "io/keyboard.h"
 #include "platform/system/input_wait.h"
 #include "platform/terminal/key_reader.h"
@@ -19,6 +21,7 @@ class TerminalKeyboard final : public Keyboard {
     bool breakPending() override;
     // Looks only at what has been read already.
     std::size_t charactersWaiting() override;
+    std::size_t takeCharacters(std::span<char> room) override;
 
   private:
     KeyReader reader_;

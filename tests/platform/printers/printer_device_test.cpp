@@ -586,6 +586,7 @@ TEST_P(PrinterFileMoved, NextCopyGoesToAFreshFileUnderTheName) {
 
     printer.beginCopy(80);
     printer.printLine("SECOND COPY");
+    printer.endCopy();
     EXPECT_EQ(readFile(path), "SECOND COPY\r\n");
     EXPECT_EQ(permissions(path), 0600u);
     if (GetParam().renamed) {

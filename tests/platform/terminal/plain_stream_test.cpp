@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -325,6 +326,52 @@ TEST(PlainKeyboard, ACarriageReturnAndALineFeedThatComeApartAreOneEnter) {
     in.type("\nB\n");
     EXPECT_EQ(keyboard.nextKey(), Key::typed('B'));
     EXPECT_EQ(keyboard.nextKey(), Key::named(KeyName::Enter));
+}
+
+// Characters taken together are keys read: as many as the room holds, up to the next key that
+// is not one, and a line feed after a carriage return and a taken character is an Enter of its
+// own.
+TEST(PlainKeyboard, CharactersTakenTogetherAreReadAsKeys) {
+    Pipe in;
+    in.type(
+        "abcd\x7f"
+        "e\rf\ng");
+    PlainKeyboard keyboard(in.readEnd());
+    std::array<char, 2> room{};
+    const auto take = [&] { return std::string(room.data(), keyboard.takeCharacters(room)); };
+    EXPECT_EQ(keyboard.nextKey(), Key::typed('a'));
+    EXPECT_EQ(take(), "bc");
+    EXPECT_EQ(take(), "d");
+    EXPECT_EQ(take(), "");
+    EXPECT_EQ(keyboard.nextKey(), Key::named(KeyName::Backspace));
+    EXPECT_EQ(take(), "e");
+    EXPECT_EQ(keyboard.nextKey(), Key::named(KeyName::Enter));
+    EXPECT_EQ(take(), "f");
+    EXPECT_EQ(keyboard.nextKey(), Key::named(KeyName::Enter));
+    EXPECT_EQ(keyboard.nextKey(), Key::typed('g'));
+}
+
+// A run drawn over a row the stream has already written is written again only when it changed
+// the row.
+TEST(PlainScreen, ARunOverAWrittenRowIsWrittenAgainOnlyWhenItChangedIt) {
+    struct RunCase {
+        const char* run;
+        int column;
+        const char* writtenAgain;
+    };
+    for (const RunCase& c :
+         {RunCase{"ELL", 2, ""}, RunCase{"ELP", 2, "HELPO\n"}, RunCase{"O!", 5, "HELLO!\n"}}) {
+        SCOPED_TRACE(c.run);
+        Pipe out;
+        PlainScreen screen(out.writeEnd());
+        screen.putCharacters(1, 1, "HELLO");
+        screen.placeCursor(2, 1);
+        screen.flush();
+        EXPECT_EQ(out.takeAvailable(), "HELLO\n");
+        screen.putCharacters(1, c.column, c.run);
+        screen.flush();
+        EXPECT_EQ(out.drain(), c.writtenAgain);
+    }
 }
 
 // On a terminal that echoes the keys the warning is its bell, and nothing else is sent; a

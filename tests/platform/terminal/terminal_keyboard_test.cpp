@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -102,6 +103,22 @@ TEST(TerminalKeyboard, CharactersWaitingCountsTypedBytesAlreadyRead) {
         keyboard.nextKey();
         EXPECT_EQ(keyboard.charactersWaiting(), waiting);
     }
+}
+
+// Characters taken together are keys read, up to the next key that is not one.
+TEST(TerminalKeyboard, CharactersTakenTogetherAreReadAsKeys) {
+    TypingPipe pipe;
+    TerminalKeyboard keyboard(pipe.readEnd());
+    pipe.type(std::string("AB\xe9") + std::string(keyBytes(KeyName::Left)) +
+              "C\x03"
+              "D");
+    std::array<char, 8> room{};
+    const auto take = [&] { return std::string(room.data(), keyboard.takeCharacters(room)); };
+    EXPECT_EQ(keyboard.nextKey(), Key::typed('A'));
+    EXPECT_EQ(take(), "B\xe9");
+    EXPECT_EQ(keyboard.nextKey(), Key::named(KeyName::Left));
+    EXPECT_EQ(take(), "C");
+    EXPECT_EQ(keyboard.nextKey(), Key::named(KeyName::Break));
 }
 
 TEST(TerminalKeyboard, ChangeOfWindowSizeWhileWaitingIsPassedOnAtOnce) {
