@@ -26,6 +26,8 @@ constexpr FailureLocation kAtCentring{0x0004, 0x0040};
 // line and is broken every 80 bytes, like the same spaces sent one item each.
 void printSpaces(Printer& printer, float count) {
     if (!(count < kUnreachableCount)) {
+        // The channel may hold the title line still: it reaches the paper before the stop.
+        printer.sendGathered();
         throw Failure(FailureKind::Overflow, kAtCentring);
     }
     std::size_t spaces = 0;
@@ -51,7 +53,10 @@ void printCopy(Printer& printer, const AnswerSheet& answers) {
     printer.printLine(answers.testatorName);
     printer.printLine("");
     // Made here, once for the copy: a width that no paragraph can be laid out in stops the run
-    // after the title, the name and the empty line, before the first paragraph.
+    // after the title, the name and the empty line, at the wrapper or at the first paragraph.
+    // The channel may hold those lines still, so they go to the printer first, as each would
+    // have on its own.
+    printer.sendGathered();
     const ParagraphWrapper wrapper(width);
     const CopyPrinter copy{printer, wrapper};
     printParagraph(copy, declaration(answers));
@@ -75,15 +80,7 @@ void printCopy(Printer& printer, const AnswerSheet& answers) {
 void printWill(Printer& printer, const AnswerSheet& answers) {
     printer.nameTestator(answers.testatorName);
     printer.beginCopy(answers.printerWidth);
-    try {
-        printCopy(printer, answers);
-    } catch (...) {
-        // The channel may still hold lines when the copy stops for a reason of its own (a width
-        // that no paragraph fits): they go to the printer first, as each would have on its own,
-        // and a printer failure among them, which came first, is the one that goes on.
-        printer.sendGathered();
-        throw;
-    }
+    printCopy(printer, answers);
     printer.endCopy();
 }
 

@@ -277,8 +277,9 @@ std::string channelSpacesThen(int count, const std::string& line) {
 const std::string kNarrowOpening =
     "LAST WILL OF" + kLineEnd + "JOHN Q. PUBLIC" + kLineEnd + kLineEnd;
 
-// At 40000 the title has 19994 spaces before it and the name (14 characters) 19993. A width so
-// large that a centring count reaches 2 to the power 24 stops before anything is printed.
+// At widths 1 and 2 no line of the declaration can take its first letter. At 40000 the title has
+// 19994 spaces before it and the name (14 characters) 19993. A width so large that a centring
+// count reaches 2 to the power 24 stops before anything is printed.
 INSTANTIATE_TEST_SUITE_P(
     Table, WidthStops,
     ::testing::Values(WidthStopCase{0, FailureKind::DivisionByZero, kNarrowOpening},
@@ -287,6 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WidthStopCase{40000, FailureKind::Overflow,
                                     channelSpacesThen(19994, "LAST WILL OF") +
                                         channelSpacesThen(19993, "JOHN Q. PUBLIC") + kLineEnd},
+                      WidthStopCase{1, FailureKind::IllegalFunctionCall, kNarrowOpening},
+                      WidthStopCase{2, FailureKind::IllegalFunctionCall, kNarrowOpening},
                       WidthStopCase{1e8f, FailureKind::Overflow, ""}));
 
 // The printer refusing a byte of the held lines came before the width stopped the copy, so that
