@@ -28,6 +28,7 @@ using testing::readWillFixture;
 using testing::runBinary;
 using testing::runCommand;
 using testing::TemporaryDirectory;
+using testing::typedLines;
 using testing::WillFixture;
 
 // Twelve characters and six lines an inch, on A4 and on Letter alike.
@@ -37,14 +38,6 @@ constexpr double kLeastMargin = 54;
 
 const std::string kPrintAgainOffer = "THE PRINTER STOPPED BEFORE THE WILL WAS COMPLETE.\n";
 constexpr int kEndedWithoutPrinting = 1;
-
-std::string typedLines(const std::vector<std::string>& answers) {
-    std::string typed;
-    for (const std::string& answer : answers) {
-        typed += answer + "\n";
-    }
-    return typed;
-}
 
 struct Paper {
     const char* name;

@@ -14,15 +14,8 @@ namespace {
 
 using testing::readWillFixture;
 using testing::TemporaryDirectory;
+using testing::typedLines;
 using testing::WillFixture;
-
-std::string typedLines(const std::vector<std::string>& answers) {
-    std::string typed;
-    for (const std::string& answer : answers) {
-        typed += answer + "\n";
-    }
-    return typed;
-}
 
 constexpr const char* kModuleFile = "testamero-print-queue.so";
 constexpr const char* kPrintAgain =

@@ -36,17 +36,10 @@ using testing::RawPrinterListener;
 using testing::readWillFixture;
 using testing::runBinary;
 using testing::TemporaryDirectory;
+using testing::typedLines;
 using testing::wholeOnAPage;
 using testing::WillBlock;
 using testing::WillFixture;
-
-std::string typedLines(const std::vector<std::string>& answers) {
-    std::string typed;
-    for (const std::string& answer : answers) {
-        typed += answer + "\n";
-    }
-    return typed;
-}
 
 // The built program with its answers typed into a pipe as the test goes, so the test can act
 // on the printer between two answers; its screen goes to a file.

@@ -17,6 +17,7 @@ using testing::Rows;
 using testing::runBinary;
 using testing::TemporaryDirectory;
 using testing::TmuxRun;
+using testing::typedLines;
 using testing::WillFixture;
 
 // A will written out by hand, and the answers to the copies question after the first copy:
@@ -32,14 +33,6 @@ std::string repeated(const std::string& paper, std::size_t copies) {
         all += paper;
     }
     return all;
-}
-
-std::string typedLines(const std::vector<std::string>& answers, const std::string& lineEnd) {
-    std::string typed;
-    for (const std::string& answer : answers) {
-        typed += answer + lineEnd;
-    }
-    return typed;
 }
 
 const std::vector<WholeRun> kWholeRuns = {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testamero::testing {
@@ -42,6 +43,17 @@ inline WillFixture readWillFixture(const std::string& name) {
     }
     EXPECT_TRUE(formFed) << name << ": no form feed";
     return fixture;
+}
+
+// The answers as they are typed, each ended by the line end given.
+inline std::string typedLines(const std::vector<std::string>& answers,
+                              std::string_view lineEnd = "\n") {
+    std::string typed;
+    for (const std::string& answer : answers) {
+        typed += answer;
+        typed += lineEnd;
+    }
+    return typed;
 }
 
 }  // namespace testamero::testing
