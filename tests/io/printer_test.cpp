@@ -277,13 +277,14 @@ TEST(PrinterChannelRuns, WithinACopyAPrinterThatTakesRunsGetsSeveralLinesAtOnce)
     EXPECT_EQ(byteAtATime.runs, (std::vector<std::string>{"A" + kLineEnd, "B" + kLineEnd}));
 }
 
-struct HeldRefusalCase {
+// A byte the printer refuses, counted from 1, and the location its failure is reported from.
+struct RefusalCase {
     const char* name;
     long refused;
     const char* location;
 };
 
-class PrinterRefusalInHeldLines : public ::testing::TestWithParam<HeldRefusalCase> {};
+class PrinterRefusalInHeldLines : public ::testing::TestWithParam<RefusalCase> {};
 
 // Lines held for one run are sent by the form feed; a byte refused in any of them is reported
 // from the operation it came from, with exactly the bytes before it on paper.
@@ -312,12 +313,12 @@ TEST_P(PrinterRefusalInHeldLines, ReportsTheOperationOfTheRefusedByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PrinterRefusalInHeldLines,
-                         ::testing::Values(HeldRefusalCase{"Text", 1, "0002:0020"},
-                                           HeldRefusalCase{"Number", 3, "0002:0030"},
-                                           HeldRefusalCase{"FirstLine", 5, "0002:0010"},
-                                           HeldRefusalCase{"SecondLinesLineFeed", 12, "0002:0010"},
-                                           HeldRefusalCase{"FormFeed", 13, "0002:0040"}),
-                         [](const ::testing::TestParamInfo<HeldRefusalCase>& each) {
+                         ::testing::Values(RefusalCase{"Text", 1, "0002:0020"},
+                                           RefusalCase{"Number", 3, "0002:0030"},
+                                           RefusalCase{"FirstLine", 5, "0002:0010"},
+                                           RefusalCase{"SecondLinesLineFeed", 12, "0002:0010"},
+                                           RefusalCase{"FormFeed", 13, "0002:0040"}),
+                         [](const ::testing::TestParamInfo<RefusalCase>& each) {
                              return each.param.name;
                          });
 
@@ -545,13 +546,7 @@ TEST(PrinterFaultLocation, TellsWhichOperationFailed) {
     }
 }
 
-struct GatheredRefusalCase {
-    const char* name;
-    long refused;
-    const char* location;
-};
-
-class PrinterRefusalInALine : public ::testing::TestWithParam<GatheredRefusalCase> {};
+class PrinterRefusalInALine : public ::testing::TestWithParam<RefusalCase> {};
 
 // A line of centring spaces, a number and a text reaches the port as one run; the byte that the
 // printer refuses is reported from the operation it came from, with the bytes before it sent.
@@ -578,13 +573,13 @@ TEST_P(PrinterRefusalInALine, ReportsTheOperationOfTheRefusedByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PrinterRefusalInALine,
-    ::testing::Values(GatheredRefusalCase{"FirstSpace", 1, "0002:0020"},
-                      GatheredRefusalCase{"SecondSpace", 2, "0002:0020"},
-                      GatheredRefusalCase{"NumbersSignPosition", 3, "0002:0030"},
-                      GatheredRefusalCase{"NumbersTrailingBlank", 5, "0002:0030"},
-                      GatheredRefusalCase{"TextOfTheLine", 6, "0002:0010"},
-                      GatheredRefusalCase{"LineFeedOfTheLineEnd", 9, "0002:0010"}),
-    [](const ::testing::TestParamInfo<GatheredRefusalCase>& each) { return each.param.name; });
+    ::testing::Values(RefusalCase{"FirstSpace", 1, "0002:0020"},
+                      RefusalCase{"SecondSpace", 2, "0002:0020"},
+                      RefusalCase{"NumbersSignPosition", 3, "0002:0030"},
+                      RefusalCase{"NumbersTrailingBlank", 5, "0002:0030"},
+                      RefusalCase{"TextOfTheLine", 6, "0002:0010"},
+                      RefusalCase{"LineFeedOfTheLineEnd", 9, "0002:0010"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& each) { return each.param.name; });
 
 TEST(PrinterUnavailable, FirstOperationFailsBeforeAnyByteIsSent) {
     MemoryPrinterPort port;
