@@ -571,15 +571,16 @@ TEST_P(PrinterRefusalInALine, ReportsTheOperationOfTheRefusedByte) {
         std::string("   3 AB\r\n").substr(0, static_cast<std::size_t>(GetParam().refused - 1)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PrinterRefusalInALine,
-    ::testing::Values(RefusalCase{"FirstSpace", 1, "0002:0020"},
-                      RefusalCase{"SecondSpace", 2, "0002:0020"},
-                      RefusalCase{"NumbersSignPosition", 3, "0002:0030"},
-                      RefusalCase{"NumbersTrailingBlank", 5, "0002:0030"},
-                      RefusalCase{"TextOfTheLine", 6, "0002:0010"},
-                      RefusalCase{"LineFeedOfTheLineEnd", 9, "0002:0010"}),
-    [](const ::testing::TestParamInfo<RefusalCase>& each) { return each.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, PrinterRefusalInALine,
+                         ::testing::Values(RefusalCase{"FirstSpace", 1, "0002:0020"},
+                                           RefusalCase{"SecondSpace", 2, "0002:0020"},
+                                           RefusalCase{"NumbersSignPosition", 3, "0002:0030"},
+                                           RefusalCase{"NumbersTrailingBlank", 5, "0002:0030"},
+                                           RefusalCase{"TextOfTheLine", 6, "0002:0010"},
+                                           RefusalCase{"LineFeedOfTheLineEnd", 9, "0002:0010"}),
+                         [](const ::testing::TestParamInfo<RefusalCase>& each) {
+                             return each.param.name;
+                         });
 
 TEST(PrinterUnavailable, FirstOperationFailsBeforeAnyByteIsSent) {
     MemoryPrinterPort port;
