@@ -237,31 +237,27 @@ struct WidthStopCase {
 
 class WidthStops : public ::testing::TestWithParam<WidthStopCase> {};
 
-TEST_P(WidthStops, AfterTheTitleTheNameAndTheEmptyLine) {
+void expectTheWidthStop(const WidthStopCase& stop, bool oneByteAtATime) {
     MemoryPrinterPort port;
+    port.oneByteAtATime = oneByteAtATime;
     Printer printer(port);
     try {
-        printWill(printer, answersFor(GetParam().width, "JOHN Q. PUBLIC"));
-        FAIL() << "width " << GetParam().width << " printed a whole copy";
+        printWill(printer, answersFor(stop.width, "JOHN Q. PUBLIC"));
+        FAIL() << "width " << stop.width << " printed a whole copy";
     } catch (const Failure& failure) {
-        EXPECT_EQ(failure.kind(), GetParam().kind);
+        EXPECT_EQ(failure.kind(), stop.kind);
     }
-    EXPECT_EQ(port.bytes, GetParam().printed);
+    EXPECT_EQ(port.bytes, stop.printed);
+}
+
+TEST_P(WidthStops, AfterTheTitleTheNameAndTheEmptyLine) {
+    expectTheWidthStop(GetParam(), true);
 }
 
 // A printer that takes runs holds the copy's lines until the copy ends; they are on paper all
 // the same when the copy stops for its width.
 TEST_P(WidthStops, AfterTheTitleTheNameAndTheEmptyLineOnAPrinterThatTakesRuns) {
-    MemoryPrinterPort port;
-    port.oneByteAtATime = false;
-    Printer printer(port);
-    try {
-        printWill(printer, answersFor(GetParam().width, "JOHN Q. PUBLIC"));
-        FAIL() << "width " << GetParam().width << " printed a whole copy";
-    } catch (const Failure& failure) {
-        EXPECT_EQ(failure.kind(), GetParam().kind);
-    }
-    EXPECT_EQ(port.bytes, GetParam().printed);
+    expectTheWidthStop(GetParam(), false);
 }
 
 // Spaces in runs of 80 fill the channel's line, which ends it by itself; a title or name that
