@@ -4,6 +4,10 @@
 
 namespace testamero {
 
+// The printer for a file name, as the setting and the print-again question both have it: a name
+// ending in ".pdf" is a PDF document on the system's paper, any other a printer device.
+std::unique_ptr<PrinterPort> openPrinterFile(const std::string& name);
+
 // A file named at the print-again question becomes a printer device of its own: appended to,
 // created owner-only, never a new name under /dev/. A name ending in ".pdf" becomes a PDF
 // document on the system's paper instead.

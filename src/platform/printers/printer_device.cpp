@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/system/descriptor_io.h"
 #include "platform/system/system_sleeper.h"
 
 #if defined(__linux__)
@@ -54,14 +55,6 @@ bool wouldBlock(int error) {
     return error == EAGAIN || error == EWOULDBLOCK;
 }
 
-int openRetrying(const char* path, int flags) {
-    int descriptor = -1;
-    do {
-        descriptor = ::open(path, flags, S_IRUSR | S_IWUSR);
-    } while (descriptor < 0 && errno == EINTR);
-    return descriptor;
-}
-
 // An existing file or device is used wherever a link leads. A new file is made only at the name
 // itself: O_EXCL refuses a dangling link rather than creating its target, which could lie
 // anywhere, under /dev/ too. One more plain open covers a file made by someone else meanwhile.
@@ -75,12 +68,6 @@ int openPrinter(const std::string& path) {
         return created;
     }
     return openRetrying(path.c_str(), kOpenFlags);
-}
-
-// A descriptor is gone whatever close says, so it is not tried again; and every byte has had
-// its answer already, so a late error has no one left to tell.
-void closeDescriptor(int descriptor) {
-    [[maybe_unused]] const int closed = ::close(descriptor);
 }
 
 // A character device of the parallel printer driver. Other printers that answer its status

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/printers/pdf/paper_size.h"
+#include "platform/printers/device_printer_files.h"
 #include "platform/printers/pdf/pdf_document.h"
 #include "platform/printers/printer_device.h"
 #include "platform/printers/queue/print_queue_module.h"
@@ -55,9 +55,8 @@ std::unique_ptr<PrinterPort> openChosenPrinter(const char* setting, int complain
         case PrinterChoice::Kind::Queue:
             return openQueue(choice.name, complaints);
         case PrinterChoice::Kind::Stream:
-            return std::make_unique<PrinterDevice>(choice.name);
         case PrinterChoice::Kind::Document:
-            return std::make_unique<PdfDocument>(choice.name, systemPaperSize());
+            return openPrinterFile(choice.name);
         case PrinterChoice::Kind::FirstThere:
             break;
     }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,18 +18,27 @@ bool openStandardDescriptors() {
             return false;
         }
         // The lowest free number is the one that is closed, since those below it are open.
-        int opened;
-        do {
-            opened = ::open("/dev/null", O_RDWR);
-        } while (opened < 0 && errno == EINTR);
+        const int opened = openRetrying("/dev/null", O_RDWR);
         if (opened != standard) {
             if (opened >= 0) {
-                ::close(opened);
+                closeDescriptor(opened);
             }
             return false;
         }
     }
     return true;
+}
+
+int openRetrying(const char* path, int flags) {
+    int descriptor = -1;
+    do {
+        descriptor = ::open(path, flags, S_IRUSR | S_IWUSR);
+    } while (descriptor < 0 && errno == EINTR);
+    return descriptor;
+}
+
+void closeDescriptor(int descriptor) {
+    [[maybe_unused]] const int closed = ::close(descriptor);
 }
 
 namespace {

@@ -12,6 +12,14 @@ namespace testamero {
 // them cannot be opened.
 bool openStandardDescriptors();
 
+// Opens a path, going on after interruptions; a file the call creates is its owner's alone.
+// Gives the descriptor, or -1 with errno.
+int openRetrying(const char* path, int flags);
+
+// Closes a descriptor whose last answer no one is left to hear: it is gone whatever close says,
+// so it is not tried again.
+void closeDescriptor(int descriptor);
+
 // Writes every byte, going on after interruptions and short writes. A descriptor that does not
 // block (as an earlier program may leave a shared pipe or terminal) is waited for until it takes
 // more, as a blocking one would be; its flags are left as they are. False when the descriptor

@@ -38,11 +38,6 @@ std::string folderOf(const std::string& path) {
     return folder.empty() ? "." : folder;
 }
 
-// Closed after a failure, or once all it held is on the disk: what close says changes nothing.
-void closeDescriptor(int descriptor) {
-    [[maybe_unused]] const int closed = ::close(descriptor);
-}
-
 void removeFile(const std::string& path) {
     [[maybe_unused]] const int removed = ::unlink(path.c_str());
 }
@@ -65,10 +60,7 @@ int createTemporary(const std::string& path, std::string& temporary) {
         temporary = (named.parent_path() / ("." + base + "." + std::to_string(::getpid()) + "." +
                                             std::to_string(attempt)))
                         .string();
-        int descriptor = -1;
-        do {
-            descriptor = ::open(temporary.c_str(), kTemporaryFlags, S_IRUSR | S_IWUSR);
-        } while (descriptor < 0 && errno == EINTR);
+        const int descriptor = openRetrying(temporary.c_str(), kTemporaryFlags);
         if (descriptor >= 0 || errno != EEXIST) {
             return descriptor;
         }
@@ -219,7 +211,7 @@ PrinterAnswer PdfDocument::writeDocument(std::string_view document) {
     }
     document_ = FileIdentity::of(written);
     // The new name is on the disk only once the folder is.
-    const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = openRetrying(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
         return answerForWriteError(errno);
     }
