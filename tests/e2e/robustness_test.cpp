@@ -226,9 +226,6 @@ TEST(RobustStreams, EachQuestionIsOnThePipeBeforeItsAnswerIsWaitedFor) {
     ::close(fromProgram[0]);
 }
 
-// A terminal whose type is dumb shows plain rows, with no escape byte, and the keys are read in
-// its own line mode: it echoes them and erases with Backspace, and the program sends them no
-// second time.
 // A pseudo-terminal: the test's end, and the program's until the program has it.
 class PseudoTerminal {
   public:
@@ -262,6 +259,9 @@ class PseudoTerminal {
     int side_ = -1;
 };
 
+// A terminal whose type is dumb shows plain rows, with no escape byte, and the keys are read in
+// its own line mode: it echoes them and erases with Backspace, and the program sends them no
+// second time.
 TEST(RobustStreams, DumbTerminalGetsPlainRowsAndItsOwnLineMode) {
     testing::TemporaryDirectory directory;
     PseudoTerminal pty;

@@ -12,10 +12,6 @@ unsigned char byteAt(std::string_view bytes, std::size_t index) {
     return static_cast<unsigned char>(bytes[index]);
 }
 
-bool isControl(unsigned char byte) {
-    return byte < 0x20 || byte == 0x7f;
-}
-
 // Digits, semicolons and the like, which carry a sequence's numbers and modifiers.
 bool isParameter(unsigned char byte) {
     return byte >= 0x30 && byte <= 0x3f;
@@ -104,6 +100,10 @@ std::optional<DecodedKey> decodeEscape(std::string_view bytes, bool moreMayFollo
 }
 
 }  // namespace
+
+bool isControl(unsigned char byte) {
+    return byte < 0x20 || byte == 0x7f;
+}
 
 std::optional<DecodedKey> decodeKey(std::string_view bytes, bool moreMayFollow) {
     const unsigned char first = byteAt(bytes, 0);

@@ -14,6 +14,10 @@ struct DecodedKey {
     std::size_t length;
 };
 
+// A byte that is a key of its own or starts one (a control character, Escape, Delete) rather
+// than a typed character.
+bool isControl(unsigned char byte);
+
 // Names the key at the start of bytes, which must not be empty. Gives nothing while the bytes
 // are only the start of a longer sequence and more may follow; the keyboard then waits a little
 // for the rest and asks again, with moreMayFollow false once nothing more came. A sequence the

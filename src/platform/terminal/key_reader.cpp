@@ -68,7 +68,7 @@ std::size_t KeyReader::charactersWaitingUpTo(std::size_t most) const {
     }
     const std::string_view bytes = queued().substr(0, most);
     const auto control = std::find_if(bytes.begin(), bytes.end(), [](char byte) {
-        return static_cast<unsigned char>(byte) < 0x20 || byte == 0x7f;
+        return isControl(static_cast<unsigned char>(byte));
     });
     return static_cast<std::size_t>(control - bytes.begin());
 }
@@ -80,7 +80,6 @@ std::size_t KeyReader::takeCharacters(std::span<char> room) {
     }
     const std::string_view characters = queued().substr(0, count);
     std::copy(characters.begin(), characters.end(), room.begin());
-    last_ = characters.substr(count - 1);
     taken_ += count;
     return count;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <utility>
 
 #include "platform/system/break_signal.h"
 #include "platform/system/descriptor_io.h"
@@ -100,10 +99,7 @@ void PlainScreen::clear() {
 }
 
 void PlainScreen::put(int line, int column, char character) {
-    if (line < nextRowToEmit_ && grid_.at(line, column) != character) {
-        firstChangedRow_ = std::min(firstChangedRow_.value_or(line), line);
-    }
-    grid_.put(line, column, character);
+    putCharacters(line, column, std::string_view(&character, 1));
 }
 
 void PlainScreen::putCharacters(int line, int column, std::string_view characters) {

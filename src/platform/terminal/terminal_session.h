@@ -18,12 +18,8 @@ bool bothAreTerminals(int input, int output);
 // sequences: an editor's shell buffer, a speech or braille terminal.
 bool isDumbTerminal(const char* terminalType);
 
-// Where the terminal's code begins. Three things hold it together and are kept so: every key is
-// named by the one table of key_table.h, which the decoder reads and which its unit tests and
-// the end-to-end tests in tmux type from, so a key tested in one is the key sent in the other;
-// every sequence the screen writes is named and described in vt100.h; and the settings are put
-// back by the mode's guard at every ending, or by terminal_signals at a signal, whose handlers
-// take only async-signal-safe steps.
+// Where the terminal's code begins: its keys are named in key_table.h, its sequences in vt100.h,
+// and its settings come back through the mode's guard or, at a signal, terminal_signals.h.
 //
 // The terminal's full screen and keyboard for one run, with the terminal in raw mode. Ending the
 // session (however the run ended) leaves the last screen on view with the cursor below it,

@@ -394,8 +394,7 @@ TEST(PlainKeyboard, CharactersWaitingCountsTypedBytesAlreadyRead) {
     const std::string bytes =
         "ab\xe9\x7f"
         "c\r\nd";
-    ASSERT_EQ(::write(in.writeEnd(), bytes.data(), bytes.size()),
-              static_cast<ssize_t>(bytes.size()));
+    in.type(bytes);
     PlainKeyboard keyboard(in.readEnd());
     EXPECT_EQ(keyboard.charactersWaiting(), 0U);
     const std::vector<std::size_t> waitingAfterEach{2, 1, 0, 1, 0, 1, 0};
