@@ -154,7 +154,6 @@ class TracedRun:
     nothing without strace."""
 
     def __init__(self, width):
-        self.width = width
         self.printer = width.files("traced-will")
         self.screen = width.files("traced-screen")
         self.log = width.files("strace")

@@ -1,5 +1,5 @@
 // Starts a program with the standard streams it was given and reports what the program used:
-// its exit status, peak memory, CPU time and write calls, one "name value" a line.
+// its exit status, peak memory and CPU time, one "name value" a line.
 //
 //     run_measured REPORT PROGRAM [ARGUMENTS...]
 //
@@ -12,29 +12,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
-
-// The kernel's count of the write calls a process made, read while the process is a zombie and
-// its records are still there; -1 where the system keeps none.
-long writeCallsOf(pid_t process) {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/io", static_cast<int>(process));
-    std::FILE* io = std::fopen(path, "r");
-    if (io == nullptr) {
-        return -1;
-    }
-    long calls = -1;
-    char line[128];
-    while (std::fgets(line, sizeof line, io) != nullptr) {
-        if (std::strncmp(line, "syscw: ", 7) == 0) {
-            std::sscanf(line + 7, "%ld", &calls);
-        }
-    }
-    std::fclose(io);
-    return calls;
-}
 
 double seconds(const timeval& time) {
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
@@ -57,12 +36,6 @@ int main(int argc, char** argv) {
         std::perror("fork");
         return 2;
     }
-    siginfo_t ended{};
-    if (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) != 0) {
-        std::perror("waitid");
-        return 2;
-    }
-    const long writeCalls = writeCallsOf(child);
     int status = 0;
     rusage usage{};
     if (::wait4(child, &status, 0, &usage) != child) {
@@ -75,8 +48,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::fprintf(report, "status %d\npeak_kib %ld\nuser_s %.6f\nsystem_s %.6f\nwrite_calls %ld\n",
-                 exitStatus, usage.ru_maxrss, seconds(usage.ru_utime), seconds(usage.ru_stime),
-                 writeCalls);
+    std::fprintf(report, "status %d\npeak_kib %ld\nuser_s %.6f\nsystem_s %.6f\n", exitStatus,
+                 usage.ru_maxrss, seconds(usage.ru_utime), seconds(usage.ru_stime));
     return std::fclose(report) == 0 ? 0 : 2;
 }

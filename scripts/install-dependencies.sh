@@ -9,11 +9,11 @@ build_packages="cmake ninja-build g++ libcups2-dev libpaper-dev"
 # The print service with its socket backend and PDF printer for the print-queue tests, and its
 # messages in other languages (cups-common, which the service only suggests) for the test under
 # a German locale, pdftotext to read the PDF back, qpdf and Ghostscript to check the program's
-# own PDF documents, dpkg-dev and file for the package's dependencies, lintian and devscripts'
-# hardening-check for the package's checks, mandoc and groff for the manual page's checks,
-# clang-format for the check of the formatting.
+# own PDF documents, dpkg-dev for the package's build flags and dependencies, lintian and
+# devscripts' hardening-check for the package's checks, mandoc and groff for the manual page's
+# checks, clang-format for the check of the formatting.
 test_packages="libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt-dev cups
-cups-daemon cups-client cups-common cups-filters poppler-utils qpdf ghostscript dpkg-dev file
+cups-daemon cups-client cups-common cups-filters poppler-utils qpdf ghostscript dpkg-dev
 lintian devscripts mandoc groff-base clang-format"
 
 case "${1:-}" in
