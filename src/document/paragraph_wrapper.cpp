@@ -23,10 +23,17 @@ constexpr double kLowestWhole = -32768;
 constexpr double kHighestWhole = 32767;
 
 // A value that picks characters is rounded to the nearest whole number, halves away from zero.
-// At a whole-number width every such value is whole already.
 long pick(double value) {
-    const auto whole = static_cast<long>(value);
-    return static_cast<double>(whole) == value ? whole : std::lround(value);
+    return std::lround(value);
+}
+
+// The text a paragraph is laid out in: the paragraph and one added space.
+std::string workTextOf(std::string_view paragraph) {
+    std::string workText;
+    workText.reserve(paragraph.size() + 1);
+    workText += paragraph;
+    workText += kSpace;
+    return workText;
 }
 
 bool picksAWholeNumber(double value) {
@@ -48,31 +55,29 @@ ParagraphWrapper::ParagraphWrapper(float width) {
     if (!picksAWholeNumber(firstBreak)) {
         throw Failure(FailureKind::Overflow, searches_ ? kAtBreakSearch : kAtLineTaken);
     }
-    if (pick(firstBreak) < 0) {
+    firstPosition_ = pick(firstBreak);
+    if (firstPosition_ < 0) {
         throw Failure(FailureKind::IllegalFunctionCall, kAtLineTaken);
     }
     // The break position steps down by 1 from w - 1 while it is not below the half width; where
-    // it ends when no space is found is the first value below the half width.
-    firstPosition_ = pick(firstBreak);
+    // it ends when no space is found is the first value below the half width. A searching width
+    // is at least 2, so the positions are all above 0, where rounding a position less a whole
+    // number is the rounded position less that number.
     cutCount_ = firstPosition_;
     if (searches_) {
         const double steps = std::floor(firstBreak - half);
-        positionsBelow_ = static_cast<long>(steps);
+        lowestPosition_ = firstPosition_ - static_cast<long>(steps);
         cutCount_ = pick(firstBreak - steps - 1);
     }
 }
 
 LineBuffer ParagraphWrapper::layOut(std::string_view paragraph) const {
-    std::string workText(paragraph);
-    workText += kSpace;
+    const std::string workText = workTextOf(paragraph);
     std::vector<std::string_view> lines;
     layOutWorkText(workText, lines);
     return LineBuffer(lines.begin(), lines.end());
 }
 
-// The search looks at the positions from the first one down: a searching width is at least 2,
-// so they are all above 0, where rounding a position less a whole number is the rounded position
-// less that number.
 void ParagraphWrapper::layOutWorkText(std::string_view workText,
                                       std::vector<std::string_view>& lines) const {
     lines.clear();
@@ -86,14 +91,13 @@ void ParagraphWrapper::layOutWorkText(std::string_view workText,
         const auto workLength = static_cast<long>(rest.size());
         long count = cutCount_;
         if (searches_) {
-            const long lowest = firstPosition_ - positionsBelow_;
             const long highest = std::min(firstPosition_, workLength);
-            if (highest >= lowest) {
+            if (highest >= lowestPosition_) {
                 const std::string_view looked =
-                    rest.substr(static_cast<std::size_t>(lowest - 1),
-                                static_cast<std::size_t>(highest - lowest + 1));
+                    rest.substr(static_cast<std::size_t>(lowestPosition_ - 1),
+                                static_cast<std::size_t>(highest - lowestPosition_ + 1));
                 if (const auto space = looked.rfind(kSpace); space != std::string_view::npos) {
-                    count = lowest + static_cast<long>(space);
+                    count = lowestPosition_ + static_cast<long>(space);
                 }
             }
         }
@@ -111,10 +115,7 @@ void ParagraphWrapper::layOutWorkText(std::string_view workText,
 }
 
 void printParagraph(const CopyPrinter& copy, std::string_view paragraph) {
-    std::string workText;
-    workText.reserve(paragraph.size() + 1);
-    workText += paragraph;
-    workText += kSpace;
+    const std::string workText = workTextOf(paragraph);
     std::vector<std::string_view> lines;
     copy.wrapper.layOutWorkText(workText, lines);
     for (const std::string_view line : lines) {

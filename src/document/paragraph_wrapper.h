@@ -28,12 +28,12 @@ class ParagraphWrapper {
     void layOutWorkText(std::string_view workText, std::vector<std::string_view>& lines) const;
 
   private:
-    // What every line's search needs: whether it looks for a space at all, the first position it
-    // looks at and how many positions below it it looks at too, and how many characters a line
-    // takes when it finds no space there.
+    // What every line's search needs: whether it looks for a space at all, the first and the
+    // last position it looks at, and how many characters a line takes when it finds no space
+    // there.
     bool searches_ = false;
     long firstPosition_ = 0;
-    long positionsBelow_ = 0;
+    long lowestPosition_ = 0;
     long cutCount_ = 0;
 };
 

@@ -30,12 +30,9 @@ void printSpaces(Printer& printer, float count) {
         printer.sendGathered();
         throw Failure(FailureKind::Overflow, kAtCentring);
     }
-    std::size_t spaces = 0;
-    for (float k = 1; k <= count; k += 1) {
-        ++spaces;
-    }
-    if (spaces > 0) {
-        printer.printText(std::string(spaces, ' '));
+    // Below the unreachable count every whole number is exact, so they are the count's whole part.
+    if (count >= 1) {
+        printer.printText(std::string(static_cast<std::size_t>(count), ' '));
     }
 }
 

@@ -8,16 +8,20 @@
 
 namespace testamero {
 
+namespace {
+
+bool typesCharacter(Key key) {
+    return key.name == KeyName::Character && static_cast<unsigned char>(key.character) >= ' ';
+}
+
+}  // namespace
+
 LineEditor::LineEditor(ScreenWriter& writer, Keyboard& keyboard)
     : writer_(writer),
       keyboard_(keyboard),
       startLine_(writer.line()),
       startColumn_(writer.column()) {
     text_.reserve(kMaxLength);
-}
-
-bool LineEditor::typesCharacter(Key key) {
-    return key.name == KeyName::Character && static_cast<unsigned char>(key.character) >= ' ';
 }
 
 std::optional<std::string> LineEditor::read() {
@@ -107,23 +111,13 @@ void LineEditor::bringIntoView(std::size_t index) {
 // The text goes to the screen a row at a time; text that runs on below line 24 scrolls as it
 // goes.
 void LineEditor::drawText(std::size_t from, std::size_t to) {
-    if (from >= to) {
-        return;
-    }
-    bringIntoView(from);
-    Place place = placeOf(from);
     for (std::size_t at = from; at < to;) {
-        if (place.line > Screen::kScrollingLines) {
-            writer_.scrollUp();
-            --startLine_;
-            --place.line;
-        }
+        bringIntoView(at);
+        const Place place = placeOf(at);
         const auto room = static_cast<std::size_t>(writer_.width() - place.column + 1);
         const std::string_view run = std::string_view(text_).substr(at, std::min(room, to - at));
         writer_.put(place.line, place.column, run);
         at += run.size();
-        ++place.line;
-        place.column = 1;
     }
 }
 

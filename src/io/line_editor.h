@@ -39,7 +39,6 @@ class LineEditor {
     void redrawFrom(std::size_t index, std::size_t freedCells);
     void moveCursorTo(std::size_t index);
 
-    static bool typesCharacter(Key key);
     // Puts the characters into the text at the cursor and moves the cursor past them, drawing
     // nothing; gives how many of them the text could not take.
     std::size_t enterCharacters(std::string_view characters);

@@ -16,7 +16,8 @@ void ScreenGrid::put(int line, int column, std::string_view characters) {
         return;
     }
     const std::size_t first = offsetOf(line, column);
-    offsetOf(line, column + static_cast<int>(characters.size()) - 1);
+    // Asked only for its bounds check: the last character must be on the line too.
+    static_cast<void>(offsetOf(line, column + static_cast<int>(characters.size()) - 1));
     characters.copy(cells_.data() + first, characters.size());
 }
 

@@ -20,14 +20,6 @@ class ScreenWriter {
     int usedColumns() const { return column_ - 1; }
 
     void clear();
-    void write(char character) {
-        screen_.put(line_, column_, character);
-        if (column_ == width_) {
-            endLine();
-        } else {
-            moveTo(line_, column_ + 1);
-        }
-    }
     void write(std::string_view text);
     void endLine();
 
