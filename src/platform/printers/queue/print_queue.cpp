@@ -161,8 +161,7 @@ PrintQueue::PrintQueue(std::string name, std::chrono::milliseconds waitingTime)
 
 // The program is ending: a job left behind gets one more bounded try.
 PrintQueue::~PrintQueue() {
-    cancelJob();
-    cancelJobsLeftBehind();
+    leave();
     disconnect();
 }
 
@@ -171,9 +170,7 @@ bool PrintQueue::available() const {
 }
 
 void PrintQueue::reopen() {
-    cancelJob();
-    cancelJobsLeftBehind();
-    disconnect();
+    leave();
     lookUp();
 }
 
@@ -200,19 +197,23 @@ void PrintQueue::disconnect() {
     }
 }
 
-// A request that got no answer leaves the connection in the middle of it, so the next request
-// goes on a new one.
 PrintQueue::Reply PrintQueue::ask(ipp_t* request, const std::string& resource) {
     if (connection_ == nullptr && !connect(kRequestWait)) {
         ippDelete(request);
         return {};
     }
-    IppMessage response(cupsDoRequest(connection_, request, resource.c_str()));
-    if (response == nullptr && !answeredWithoutAMessage(cupsLastError())) {
+    return replyTo(cupsDoRequest(connection_, request, resource.c_str()));
+}
+
+// A request that got no answer leaves the connection in the middle of it, so the next request
+// goes on a new one.
+PrintQueue::Reply PrintQueue::replyTo(ipp_t* response) {
+    IppMessage answer(response);
+    if (answer == nullptr && !answeredWithoutAMessage(cupsLastError())) {
         disconnect();
         return {};
     }
-    return {true, std::move(response)};
+    return {true, std::move(answer)};
 }
 
 // The queue's address and paper are asked for by name (the default queue's name first); a
@@ -319,8 +320,7 @@ QueueState PrintQueue::look() {
 // stay one line.
 CopyStart PrintQueue::beginCopy(float charactersPerLine) {
     static_cast<void>(charactersPerLine);
-    cancelJob();
-    cancelJobsLeftBehind();
+    leave();
     if (!available()) {
         return {PrinterAnswer::Fault, std::nullopt};
     }
@@ -396,8 +396,6 @@ PrinterReply PrintQueue::send(std::string_view bytes) {
     const std::string text = page_ ? textForPages(bytes) : std::string();
     const std::string_view sent = page_ ? std::string_view(text) : bytes;
     if (cupsWriteRequestData(connection_, sent.data(), sent.size()) != HTTP_STATUS_CONTINUE) {
-        documentOpen_ = false;
-        disconnect();
         return {0, failJob(PrinterAnswer::Fault)};
     }
     return {bytes.size(), PrinterAnswer::Accepted};
@@ -410,11 +408,8 @@ PrinterAnswer PrintQueue::endCopy() {
         return failJob(PrinterAnswer::Fault);
     }
     documentOpen_ = false;
-    const IppMessage finished(cupsGetResponse(connection_, resource_.c_str()));
-    if (finished == nullptr && !answeredWithoutAMessage(cupsLastError())) {
-        disconnect();
-    } else if (finished == nullptr ||
-               ippGetStatusCode(finished.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    const Reply finished = replyTo(cupsGetResponse(connection_, resource_.c_str()));
+    if (finished.reached && !finished.succeeded()) {
         return failJob(PrinterAnswer::Fault);
     }
     const PrinterAnswer answer =

@@ -56,6 +56,7 @@ class PrintQueue final : public PrinterPort {
     bool connect(std::chrono::milliseconds waitForEachAnswer);
     void disconnect();
     Reply ask(_ipp_s* request, const std::string& resource);
+    Reply replyTo(_ipp_s* response);
     void lookUp();
     QueueState look();
     PrinterAnswer failJob(PrinterAnswer answer);
