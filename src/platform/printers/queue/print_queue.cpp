@@ -33,7 +33,6 @@ constexpr std::chrono::milliseconds kLookUpWait{250};
 constexpr std::chrono::milliseconds kRequestWait{1000};
 constexpr std::chrono::milliseconds kConnectWait{1000};
 
-constexpr double kPointsPerInch = 72;
 constexpr double kHundredthsOfMillimetrePerInch = 2540;
 
 static_assert(static_cast<int>(JobState::Pending) == IPP_JSTATE_PENDING &&
@@ -108,13 +107,13 @@ void addMessage(QueueState& state, ipp_t* response, const char* name) {
 
 // The paper the queue prints on by default, in points, from its name; a raw queue has no driver
 // and names none (the service calls it "Local Raw Printer").
-std::optional<std::pair<double, double>> paperSize(const char* paperName) {
+std::optional<PaperSize> paperSize(const char* paperName) {
     const pwg_media_t* paper = paperName != nullptr ? pwgMediaForPWG(paperName) : nullptr;
     if (paper == nullptr || paper->width <= 0 || paper->length <= 0) {
         return std::nullopt;
     }
-    return std::pair(paper->width * kPointsPerInch / kHundredthsOfMillimetrePerInch,
-                     paper->length * kPointsPerInch / kHundredthsOfMillimetrePerInch);
+    return PaperSize{paper->width * kPointsPerInch / kHundredthsOfMillimetrePerInch,
+                     paper->length * kPointsPerInch / kHundredthsOfMillimetrePerInch};
 }
 
 // The path of the queue's address, where its requests are posted.
@@ -223,7 +222,6 @@ PrintQueue::Reply PrintQueue::replyTo(ipp_t* response) {
 void PrintQueue::lookUp() {
     printerUri_.clear();
     page_.reset();
-    paperName_.clear();
     if (!connect(kLookUpWait)) {
         return;
     }
@@ -252,9 +250,10 @@ void PrintQueue::lookUp() {
     printerUri_ = supported != nullptr ? supported : uri.data();
     resource_ = resourceOf(printerUri_);
     const char* paperName = stringOf(printer.response.get(), "media-default");
-    if (const auto paper = paperSize(paperName)) {
-        page_ = pageLayoutFor(paper->first, paper->second);
-        paperName_ = page_ ? paperName : "";
+    if (const std::optional<PaperSize> paper = paperSize(paperName)) {
+        if (const std::optional<PageLayout> layout = pageLayoutFor(*paper)) {
+            page_ = Page{*layout, paperName};
+        }
     }
     // From now on each request may take the longer wait of printing.
     httpSetTimeout(connection_, seconds(kRequestWait), nullptr, nullptr);
@@ -339,14 +338,15 @@ CopyStart PrintQueue::beginCopy(float charactersPerLine) {
     if (page_) {
         int optionCount = 0;
         cups_option_t* options = nullptr;
-        optionCount = cupsAddOption("media", paperName_.c_str(), optionCount, &options);
+        optionCount = cupsAddOption("media", page_->paperName.c_str(), optionCount, &options);
+        const PageLayout& page = page_->layout;
         const std::array<std::pair<const char*, double>, 6> layout{{
-            {"cpi", page_->charactersPerInch},
-            {"lpi", page_->linesPerInch},
-            {"page-left", page_->leftMargin},
-            {"page-right", page_->rightMargin},
-            {"page-top", page_->topMargin},
-            {"page-bottom", page_->bottomMargin},
+            {"cpi", page.charactersPerInch},
+            {"lpi", page.linesPerInch},
+            {"page-left", page.leftMargin},
+            {"page-right", page.rightMargin},
+            {"page-top", page.topMargin},
+            {"page-bottom", page.bottomMargin},
         }};
         for (const auto& [option, value] : layout) {
             optionCount = cupsAddOption(option, optionValue(value).c_str(), optionCount, &options);
@@ -378,7 +378,7 @@ CopyStart PrintQueue::beginCopy(float charactersPerLine) {
     }
     documentOpen_ = true;
     if (page_) {
-        return {PrinterAnswer::Accepted, page_->linesPerPage};
+        return {PrinterAnswer::Accepted, page_->layout.linesPerPage};
     }
     return {PrinterAnswer::Accepted, std::nullopt};
 }
