@@ -190,8 +190,8 @@ def program_time(service, queue, answers):
 
 
 def unreachable_wait_cpu(service, answers):
-    """The program's CPU time for a run whose copy waits the whole waiting time for a printer
-    that nobody answers, less that of the same run printing to a printer that takes the job."""
+    """How long a run takes whose copy waits the whole waiting time for a printer that nobody
+    answers, and the program's CPU time for the whole run."""
     environment = dict(service.environment(), TESTAMERO_PRINTER="cups:unplugged")
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     started = time.monotonic()
@@ -222,15 +222,17 @@ def main():
         will_file = service.file("will.txt")
         with open(will_file, "wb") as will:
             will.write(paper)
-        # lp is given the layout the program gives the PDF queue on A4, so both jobs are the same.
+        # lp is given the layout the program gives the PDF queue on its A4 (595.2756 by
+        # 841.8898 points), written as the program writes it, so both jobs are the same.
         queues = [("raw", ["-o", "raw"]),
-                  ("pdf", ["-o", "cpi=12", "-o", "lpi=6", "-o", "page-left=56.14",
-                           "-o", "page-right=56.14", "-o", "page-top=57.94",
+                  ("pdf", ["-o", "cpi=12.00", "-o", "lpi=6.00", "-o", "page-left=56.13",
+                           "-o", "page-right=56.13", "-o", "page-top=57.94",
                            "-o", "page-bottom=57.94"])]
         lines = paper.count(b"\n")
         print(f"{os.path.basename(WILL)}: {len(paper)} bytes, {lines} lines; "
               f"median of {RUNS} runs of each, taken in turn")
         met = True
+        run_cpus = {}
         for queue, options in queues:
             programs, lps, cpus = [], [], []
             for _ in range(RUNS):
@@ -238,6 +240,7 @@ def main():
                 programs.append(took)
                 cpus.append(cpu)
                 lps.append(lp_time(service, queue, will_file, options))
+            run_cpus[queue] = median(cpus)
             ratio = median(programs) / median(lps)
             met = met and ratio <= MOST_OVER_LP
             print(f"  {queue} queue: the program {median(programs) * 1000:.1f} ms from Enter to "
@@ -246,9 +249,11 @@ def main():
                   f"{'met' if ratio <= MOST_OVER_LP else 'not met'}); "
                   f"the program's CPU for the whole run {median(cpus) * 1000:.1f} ms")
         took, cpu = unreachable_wait_cpu(service, answers)
-        _, printed_cpu = program_time(service, "raw", answers)
+        # The waiting alone: the same run's CPU less that of the runs that printed on the raw
+        # queue, whose interview and copy are the same.
+        waiting_cpu = cpu - run_cpus["raw"]
         print(f"  unreachable printer: the run took {took:.1f} s with the waiting time, "
-              f"{(cpu - printed_cpu) * 1000:.1f} ms of CPU more than a run that printed")
+              f"{waiting_cpu * 1000:.1f} ms of CPU more than a run that printed")
         return 0 if met else 1
     finally:
         service.stop()

@@ -23,6 +23,8 @@ namespace testamero {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::kEndedWithoutPrinting;
+using testing::kPrintAgainOffer;
 using testing::readFile;
 using testing::readWillFixture;
 using testing::runBinary;
@@ -35,9 +37,6 @@ using testing::WillFixture;
 constexpr double kPitch = 6;
 constexpr double kLineHeight = 12;
 constexpr double kLeastMargin = 54;
-
-const std::string kPrintAgainOffer = "THE PRINTER STOPPED BEFORE THE WILL WAS COMPLETE.\n";
-constexpr int kEndedWithoutPrinting = 1;
 
 struct Paper {
     const char* name;

@@ -12,17 +12,14 @@
 namespace testamero {
 namespace {
 
+using testing::kDeviceUnavailable;
+using testing::printAgainAfter;
 using testing::readWillFixture;
 using testing::TemporaryDirectory;
 using testing::typedLines;
 using testing::WillFixture;
 
 constexpr const char* kModuleFile = "testamero-print-queue.so";
-constexpr const char* kPrintAgain =
-    "\n\nTHE PRINTER STOPPED BEFORE THE WILL WAS COMPLETE.\n"
-    "TO PRINT THE WHOLE WILL AGAIN, MAKE THE PRINTER READY AND ENTER 'Y'.\n"
-    "TO WRITE THE WHOLE WILL TO A FILE INSTEAD, ENTER 'F'.\n"
-    "TO END THE PROGRAM WITHOUT PRINTING IT, ENTER 'N'.\n";
 
 // A copy of the program in bin/ of a folder of its own, so the installed folder beside it
 // (../lib/testamero) is not there, with whatever module a test puts next to it; the program
@@ -71,9 +68,7 @@ TEST_F(ProgramCopy, WithoutItsModuleTheQueueIsAnAbsentPrinterAndOneLineSaysWhy) 
               reason + kModuleFile + " is in none of the folders searched: " + bin + ", " + beside +
                   ", " + installed);
     EXPECT_EQ(output.find(reason, 1), std::string::npos) << output;
-    EXPECT_NE(output.find(std::string("Device Unavailable at address 0002:0020") + kPrintAgain),
-              std::string::npos)
-        << output;
+    EXPECT_NE(output.find(printAgainAfter(kDeviceUnavailable)), std::string::npos) << output;
 }
 
 // Whatever goes wrong inside the module, memory included, reaches the program as the printer's
@@ -94,7 +89,7 @@ TEST_F(ProgramCopy, FailureInsideTheModuleReachesTheProgramAsAPrinterFailure) {
     for (const char* message :
          {"Device Fault at address 0002:0050", "Device Fault at address 0002:0020",
           "Device Fault at address 0002:0020", "Device Fault at address 0002:0060"}) {
-        at = result.screen.find(std::string(message) + kPrintAgain, at);
+        at = result.screen.find(printAgainAfter(message), at);
         ASSERT_NE(at, std::string::npos) << message << " in\n" << result.screen;
         ++at;
     }
@@ -114,9 +109,7 @@ TEST_F(ProgramCopy, ModuleThatCannotOpenTheQueueMakesAnAbsentPrinter) {
     EXPECT_TRUE(output.starts_with(
         "testamero: no print queue: the print-queue module had no room for the queue\n"))
         << output;
-    EXPECT_NE(output.find(std::string("Device Unavailable at address 0002:0020") + kPrintAgain),
-              std::string::npos)
-        << output;
+    EXPECT_NE(output.find(printAgainAfter(kDeviceUnavailable)), std::string::npos) << output;
 }
 
 }  // namespace

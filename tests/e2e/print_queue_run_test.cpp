@@ -4,10 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstddef>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -160,16 +157,13 @@ TEST_F(PrintQueueRun, NoSettingAndNoParallelPrinterPrintsToTheDefaultQueue) {
 // makes it ready again before answering Y.
 struct QueueTrouble {
     const char* name;
-    const char* message;
+    std::string_view message;
     std::function<void(PrintService&, const RawPrinterListener&)> breakQueue;
     std::function<void(PrintService&, const RawPrinterListener&)> makeReady;
 };
 
-// What a printer that is not there shows when the will is printed.
-constexpr const char* kUnavailable = "Device Unavailable at address 0002:0020";
-
 const std::vector<QueueTrouble> kTroubles = {
-    {"MissingQueue", kUnavailable, [](PrintService&, const RawPrinterListener&) {},
+    {"MissingQueue", testing::kDeviceUnavailable, [](PrintService&, const RawPrinterListener&) {},
      [](PrintService& service, const RawPrinterListener& printer) {
          service.addRawQueue("lineprinter", printer.port());
      }},
@@ -209,13 +203,7 @@ TEST_P(QueueTroubleRun, ShowsTheFailureCancelsTheJobAndPrintsOnceWhenReady) {
     const WillFixture will = readWillFixture("shortest_at_32.txt");
     PipedProgram program(queueSetting(service_, "cups:lineprinter"));
     program.type(typedLines(will.answers));
-    const std::string printAgain = std::string(GetParam().message) +
-                                   "\n\n"
-                                   "THE PRINTER STOPPED BEFORE THE WILL WAS COMPLETE.\n"
-                                   "TO PRINT THE WHOLE WILL AGAIN, MAKE THE PRINTER READY AND "
-                                   "ENTER 'Y'.\n"
-                                   "TO WRITE THE WHOLE WILL TO A FILE INSTEAD, ENTER 'F'.\n"
-                                   "TO END THE PROGRAM WITHOUT PRINTING IT, ENTER 'N'.\n";
+    const std::string printAgain = testing::printAgainAfter(GetParam().message);
     ASSERT_TRUE(program.waitForScreen([&](const std::string& screen) {
         return screen.find(printAgain) != std::string::npos;
     })) << program.screen();
@@ -303,17 +291,8 @@ class PaneRun {
 
   private:
     std::string tmux(const std::string& arguments) const {
-        const std::string command = testing::shellQuoted(TESTAMERO_TMUX) + " -L " + server_ + " " +
-                                    arguments + " 2>/dev/null";
-        std::string output;
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[4096];
-            for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-                output.append(buffer, got);
-            }
-            ::pclose(pipe);
-        }
-        return output;
+        return testing::outputOf("env -u TMUX " + testing::shellQuoted(TESTAMERO_TMUX) + " -L " +
+                                 server_ + " " + arguments + " 2>/dev/null");
     }
 
     TemporaryDirectory directory_;

@@ -20,6 +20,8 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using testing::kEndedWithoutPrinting;
+using testing::kPrintAgainOffer;
 using testing::readFile;
 using testing::readWillFixture;
 using testing::runBinary;
@@ -35,9 +37,6 @@ std::string answersThen(const WillFixture& fixture, const std::string& last) {
     }
     return typed + last + "\n";
 }
-
-const std::string kPrintAgainOffer = "THE PRINTER STOPPED BEFORE THE WILL WAS COMPLETE.\n";
-constexpr int kEndedWithoutPrinting = 1;
 
 // The file-size limit (`ulimit -f`) reached in the middle of the will is the paper running out:
 // the bytes up to the limit are on paper and the answers are offered for printing again, where

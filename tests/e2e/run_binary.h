@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -40,6 +42,33 @@ inline std::string shellQuoted(std::string_view text) {
     return quoted + "'";
 }
 
+// Far longer than any tmux or stty command takes; one still running then is stuck.
+inline constexpr int kCommandSeconds = 30;
+
+// What a shell command writes to its standard output. A command that has not ended within the
+// bound is stopped and fails the test.
+inline std::string outputOf(const std::string& command) {
+    const std::string bounded =
+        "timeout -k 5 " + std::to_string(kCommandSeconds) + " sh -c " + shellQuoted(command);
+    std::string output;
+    if (FILE* pipe = ::popen(bounded.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            output.append(buffer, got);
+        }
+        const int status = ::pclose(pipe);
+        // timeout's own statuses when it stopped the command, and after it had to kill it.
+        if (status != -1 && WIFEXITED(status) &&
+            (WEXITSTATUS(status) == 124 || WEXITSTATUS(status) == 137)) {
+            ADD_FAILURE() << "`" << command << "` had not ended after " << kCommandSeconds
+                          << " s and was stopped";
+        }
+    } else {
+        ADD_FAILURE() << "could not start `" << command << "`";
+    }
+    return output;
+}
+
 // A directory of its own for one test, removed afterwards. Its name holds a blank and a quote,
 // so that every shell command a test builds from its paths shows that it quotes them.
 class TemporaryDirectory {
@@ -66,6 +95,24 @@ class TemporaryDirectory {
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The program's exit status when the will was never printed whole.
+inline constexpr int kEndedWithoutPrinting = 1;
+
+// What a printer that is not there shows when the will is printed.
+inline constexpr std::string_view kDeviceUnavailable = "Device Unavailable at address 0002:0020";
+
+// The first line of the print-again question after a printer failure.
+inline constexpr std::string_view kPrintAgainOffer =
+    "THE PRINTER STOPPED BEFORE THE WILL WAS COMPLETE.\n";
+
+// The printer's failure message, a blank line, then the whole print-again question.
+inline std::string printAgainAfter(std::string_view message) {
+    return std::string(message) + "\n\n" + std::string(kPrintAgainOffer) +
+           "TO PRINT THE WHOLE WILL AGAIN, MAKE THE PRINTER READY AND ENTER 'Y'.\n"
+           "TO WRITE THE WHOLE WILL TO A FILE INSTEAD, ENTER 'F'.\n"
+           "TO END THE PROGRAM WITHOUT PRINTING IT, ENTER 'N'.\n";
 }
 
 // Long enough for the longest interview's pauses (about 20 s); a run still going then is hung.

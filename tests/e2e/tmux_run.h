@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,33 +20,6 @@
 #include "platform/terminal/key_table.h"
 
 namespace testamero::testing {
-
-// Far longer than any tmux or stty command takes; one still running then is stuck.
-inline constexpr int kCommandSeconds = 30;
-
-// What a shell command writes to its standard output. A command that has not ended within the
-// bound is stopped and fails the test.
-inline std::string outputOf(const std::string& command) {
-    const std::string bounded =
-        "timeout -k 5 " + std::to_string(kCommandSeconds) + " sh -c " + shellQuoted(command);
-    std::string output;
-    if (FILE* pipe = ::popen(bounded.c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            output.append(buffer, got);
-        }
-        const int status = ::pclose(pipe);
-        // timeout's own statuses when it stopped the command, and after it had to kill it.
-        if (status != -1 && WIFEXITED(status) &&
-            (WEXITSTATUS(status) == 124 || WEXITSTATUS(status) == 137)) {
-            ADD_FAILURE() << "`" << command << "` had not ended after " << kCommandSeconds
-                          << " s and was stopped";
-        }
-    } else {
-        ADD_FAILURE() << "could not start `" << command << "`";
-    }
-    return output;
-}
 
 using Rows = std::vector<std::string>;
 

@@ -10,7 +10,6 @@ namespace testamero {
 
 namespace {
 
-constexpr double kPointsPerInch = 72;
 constexpr double kLeastMargin = 0.75 * kPointsPerInch;
 // The text filter rounds its count of columns and of lines down. Half a column and half a line
 // more than the page needs keeps that count right even when the paper size the filter reads
@@ -27,10 +26,10 @@ double hundredthsBelow(double value) {
 
 }  // namespace
 
-std::optional<PageLayout> pageLayoutFor(double paperWidth, double paperLength) {
+std::optional<PageLayout> pageLayoutFor(PaperSize paper) {
     constexpr double columns = kPrinterLineWidth + kSpare;
-    const double usableWidth = paperWidth - 2 * kLeastMargin;
-    const double usableLength = paperLength - 2 * kLeastMargin;
+    const double usableWidth = paper.width - 2 * kLeastMargin;
+    const double usableLength = paper.length - 2 * kLeastMargin;
     if (usableWidth <= 0 || usableLength <= 0) {
         return std::nullopt;
     }
@@ -46,14 +45,14 @@ std::optional<PageLayout> pageLayoutFor(double paperWidth, double paperLength) {
     // on paper too small for it, brings the lines closer with it.
     page.linesPerInch = std::max(kLinesPerInch, page.charactersPerInch / 2);
     const double areaWidth = columns * kPointsPerInch / page.charactersPerInch;
-    page.leftMargin = hundredthsBelow((paperWidth - areaWidth) / 2);
+    page.leftMargin = hundredthsBelow((paper.width - areaWidth) / 2);
     page.rightMargin = page.leftMargin;
 
-    const double lineHeight = kPointsPerInch / page.linesPerInch;
+    const double lineHeight = page.lineHeight();
     page.linesPerPage =
         std::max(1, static_cast<int>(std::floor(usableLength / lineHeight - kSpare)));
     const double areaLength = (page.linesPerPage + kSpare) * lineHeight;
-    page.topMargin = hundredthsBelow((paperLength - areaLength) / 2);
+    page.topMargin = hundredthsBelow((paper.length - areaLength) / 2);
     page.bottomMargin = page.topMargin;
     return page;
 }

@@ -36,7 +36,7 @@ class PaperLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(PaperLayout, FitsTheLinesInsideTheMargins) {
     const LayoutCase& paper = GetParam();
-    const std::optional<PageLayout> page = pageLayoutFor(paper.width, paper.length);
+    const std::optional<PageLayout> page = pageLayoutFor({paper.width, paper.length});
     ASSERT_TRUE(page.has_value());
     // A margin is rounded down to the hundredth, which floating point may take a hundredth
     // lower than the decimal figure.
@@ -55,9 +55,9 @@ INSTANTIATE_TEST_SUITE_P(Papers, PaperLayout, ::testing::ValuesIn(kLayouts),
 
 // A label narrower or shorter than the two margins has no room for the will's lines.
 TEST(PaperLayout, PaperNoLargerThanTheMarginsHasNoLayout) {
-    EXPECT_FALSE(pageLayoutFor(108, 792).has_value());
-    EXPECT_FALSE(pageLayoutFor(612, 108).has_value());
-    EXPECT_FALSE(pageLayoutFor(79, 252).has_value());
+    EXPECT_FALSE(pageLayoutFor({108, 792}).has_value());
+    EXPECT_FALSE(pageLayoutFor({612, 108}).has_value());
+    EXPECT_FALSE(pageLayoutFor({79, 252}).has_value());
 }
 
 }  // namespace

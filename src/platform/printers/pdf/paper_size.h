@@ -1,12 +1,8 @@
 #pragma once
 
-namespace testamero {
+#include "platform/printers/page_layout.h"
 
-// A sheet of paper in points.
-struct PaperSize {
-    double width = 0;
-    double length = 0;
-};
+namespace testamero {
 
 // ISO A4, the paper a Debian system has when it names none.
 inline constexpr PaperSize kA4Paper{595.276, 841.89};

@@ -24,7 +24,6 @@ constexpr std::u32string_view kTitleStart = U"Last will of ";
 
 // Courier's letters are 600 thousandths of the font's size wide, and its baseline sits a quarter
 // of a line above the foot of the line, which keeps its accents and descenders inside the line.
-constexpr double kPointsPerInch = 72;
 constexpr double kLetterWidthPerSize = 0.6;
 constexpr double kBaselineFromTop = 0.75;
 
@@ -88,10 +87,10 @@ bool namesAPdfDocument(std::string_view name) {
 }
 
 PdfPageSetup pdfPageFor(PaperSize paper) {
-    std::optional<PageLayout> fitted = pageLayoutFor(paper.width, paper.length);
+    std::optional<PageLayout> fitted = pageLayoutFor(paper);
     if (!fitted) {
         paper = kA4Paper;
-        fitted = pageLayoutFor(paper.width, paper.length);
+        fitted = pageLayoutFor(paper);
     }
     const PageLayout layout = fitted.value();
     PdfPageSetup page;
@@ -100,7 +99,7 @@ PdfPageSetup pdfPageFor(PaperSize paper) {
     sheet.length = paper.length;
     sheet.left = layout.leftMargin;
     sheet.fontSize = kPointsPerInch / layout.charactersPerInch / kLetterWidthPerSize;
-    sheet.lineHeight = kPointsPerInch / layout.linesPerInch;
+    sheet.lineHeight = layout.lineHeight();
     sheet.firstBaseline = paper.length - layout.topMargin - kBaselineFromTop * sheet.lineHeight;
     page.linesPerPage = layout.linesPerPage;
     return page;

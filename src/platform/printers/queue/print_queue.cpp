@@ -33,7 +33,6 @@ constexpr std::chrono::milliseconds kLookUpWait{250};
 constexpr std::chrono::milliseconds kRequestWait{1000};
 constexpr std::chrono::milliseconds kConnectWait{1000};
 
-constexpr double kPointsPerInch = 72;
 constexpr double kHundredthsOfMillimetrePerInch = 2540;
 
 static_assert(static_cast<int>(JobState::Pending) == IPP_JSTATE_PENDING &&
@@ -108,13 +107,13 @@ void addMessage(QueueState& state, ipp_t* response, const char* name) {
 
 // The paper the queue prints on by default, in points, from its name; a raw queue has no driver
 // and names none (the service calls it "Local Raw Printer").
-std::optional<std::pair<double, double>> paperSize(const char* paperName) {
+std::optional<PaperSize> paperSize(const char* paperName) {
     const pwg_media_t* paper = paperName != nullptr ? pwgMediaForPWG(paperName) : nullptr;
     if (paper == nullptr || paper->width <= 0 || paper->length <= 0) {
         return std::nullopt;
     }
-    return std::pair(paper->width * kPointsPerInch / kHundredthsOfMillimetrePerInch,
-                     paper->length * kPointsPerInch / kHundredthsOfMillimetrePerInch);
+    return PaperSize{paper->width * kPointsPerInch / kHundredthsOfMillimetrePerInch,
+                     paper->length * kPointsPerInch / kHundredthsOfMillimetrePerInch};
 }
 
 // The path of the queue's address, where its requests are posted.
@@ -161,8 +160,7 @@ PrintQueue::PrintQueue(std::string name, std::chrono::milliseconds waitingTime)
 
 // The program is ending: a job left behind gets one more bounded try.
 PrintQueue::~PrintQueue() {
-    cancelJob();
-    cancelJobsLeftBehind();
+    leave();
     disconnect();
 }
 
@@ -171,9 +169,7 @@ bool PrintQueue::available() const {
 }
 
 void PrintQueue::reopen() {
-    cancelJob();
-    cancelJobsLeftBehind();
-    disconnect();
+    leave();
     lookUp();
 }
 
@@ -200,19 +196,23 @@ void PrintQueue::disconnect() {
     }
 }
 
-// A request that got no answer leaves the connection in the middle of it, so the next request
-// goes on a new one.
 PrintQueue::Reply PrintQueue::ask(ipp_t* request, const std::string& resource) {
     if (connection_ == nullptr && !connect(kRequestWait)) {
         ippDelete(request);
         return {};
     }
-    IppMessage response(cupsDoRequest(connection_, request, resource.c_str()));
-    if (response == nullptr && !answeredWithoutAMessage(cupsLastError())) {
+    return replyTo(cupsDoRequest(connection_, request, resource.c_str()));
+}
+
+// A request that got no answer leaves the connection in the middle of it, so the next request
+// goes on a new one.
+PrintQueue::Reply PrintQueue::replyTo(ipp_t* response) {
+    IppMessage answer(response);
+    if (answer == nullptr && !answeredWithoutAMessage(cupsLastError())) {
         disconnect();
         return {};
     }
-    return {true, std::move(response)};
+    return {true, std::move(answer)};
 }
 
 // The queue's address and paper are asked for by name (the default queue's name first); a
@@ -222,7 +222,6 @@ PrintQueue::Reply PrintQueue::ask(ipp_t* request, const std::string& resource) {
 void PrintQueue::lookUp() {
     printerUri_.clear();
     page_.reset();
-    paperName_.clear();
     if (!connect(kLookUpWait)) {
         return;
     }
@@ -251,9 +250,10 @@ void PrintQueue::lookUp() {
     printerUri_ = supported != nullptr ? supported : uri.data();
     resource_ = resourceOf(printerUri_);
     const char* paperName = stringOf(printer.response.get(), "media-default");
-    if (const auto paper = paperSize(paperName)) {
-        page_ = pageLayoutFor(paper->first, paper->second);
-        paperName_ = page_ ? paperName : "";
+    if (const std::optional<PaperSize> paper = paperSize(paperName)) {
+        if (const std::optional<PageLayout> layout = pageLayoutFor(*paper)) {
+            page_ = Page{*layout, paperName};
+        }
     }
     // From now on each request may take the longer wait of printing.
     httpSetTimeout(connection_, seconds(kRequestWait), nullptr, nullptr);
@@ -319,8 +319,7 @@ QueueState PrintQueue::look() {
 // stay one line.
 CopyStart PrintQueue::beginCopy(float charactersPerLine) {
     static_cast<void>(charactersPerLine);
-    cancelJob();
-    cancelJobsLeftBehind();
+    leave();
     if (!available()) {
         return {PrinterAnswer::Fault, std::nullopt};
     }
@@ -339,14 +338,15 @@ CopyStart PrintQueue::beginCopy(float charactersPerLine) {
     if (page_) {
         int optionCount = 0;
         cups_option_t* options = nullptr;
-        optionCount = cupsAddOption("media", paperName_.c_str(), optionCount, &options);
+        optionCount = cupsAddOption("media", page_->paperName.c_str(), optionCount, &options);
+        const PageLayout& page = page_->layout;
         const std::array<std::pair<const char*, double>, 6> layout{{
-            {"cpi", page_->charactersPerInch},
-            {"lpi", page_->linesPerInch},
-            {"page-left", page_->leftMargin},
-            {"page-right", page_->rightMargin},
-            {"page-top", page_->topMargin},
-            {"page-bottom", page_->bottomMargin},
+            {"cpi", page.charactersPerInch},
+            {"lpi", page.linesPerInch},
+            {"page-left", page.leftMargin},
+            {"page-right", page.rightMargin},
+            {"page-top", page.topMargin},
+            {"page-bottom", page.bottomMargin},
         }};
         for (const auto& [option, value] : layout) {
             optionCount = cupsAddOption(option, optionValue(value).c_str(), optionCount, &options);
@@ -378,7 +378,7 @@ CopyStart PrintQueue::beginCopy(float charactersPerLine) {
     }
     documentOpen_ = true;
     if (page_) {
-        return {PrinterAnswer::Accepted, page_->linesPerPage};
+        return {PrinterAnswer::Accepted, page_->layout.linesPerPage};
     }
     return {PrinterAnswer::Accepted, std::nullopt};
 }
@@ -396,8 +396,6 @@ PrinterReply PrintQueue::send(std::string_view bytes) {
     const std::string text = page_ ? textForPages(bytes) : std::string();
     const std::string_view sent = page_ ? std::string_view(text) : bytes;
     if (cupsWriteRequestData(connection_, sent.data(), sent.size()) != HTTP_STATUS_CONTINUE) {
-        documentOpen_ = false;
-        disconnect();
         return {0, failJob(PrinterAnswer::Fault)};
     }
     return {bytes.size(), PrinterAnswer::Accepted};
@@ -410,11 +408,8 @@ PrinterAnswer PrintQueue::endCopy() {
         return failJob(PrinterAnswer::Fault);
     }
     documentOpen_ = false;
-    const IppMessage finished(cupsGetResponse(connection_, resource_.c_str()));
-    if (finished == nullptr && !answeredWithoutAMessage(cupsLastError())) {
-        disconnect();
-    } else if (finished == nullptr ||
-               ippGetStatusCode(finished.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    const Reply finished = replyTo(cupsGetResponse(connection_, resource_.c_str()));
+    if (finished.reached && !finished.succeeded()) {
         return failJob(PrinterAnswer::Fault);
     }
     const PrinterAnswer answer =

@@ -47,6 +47,12 @@ class PrintQueue final : public PrinterPort {
 
   private:
     struct Reply;
+    // A queue with a driver, on whose paper the will's lines fit: the paper each job asks for by
+    // name, and the will's layout on it.
+    struct Page {
+        PageLayout layout;
+        std::string paperName;
+    };
     // A job of this queue, by the queue's address when the job was made.
     struct JobToCancel {
         std::string printerUri;
@@ -56,6 +62,7 @@ class PrintQueue final : public PrinterPort {
     bool connect(std::chrono::milliseconds waitForEachAnswer);
     void disconnect();
     Reply ask(_ipp_s* request, const std::string& resource);
+    Reply replyTo(_ipp_s* response);
     void lookUp();
     QueueState look();
     PrinterAnswer failJob(PrinterAnswer answer);
@@ -69,8 +76,8 @@ class PrintQueue final : public PrinterPort {
     // The queue as the service named it when it was looked up; empty when it was not found.
     std::string printerUri_;
     std::string resource_;
-    std::optional<PageLayout> page_;
-    std::string paperName_;
+    // None for a queue that is sent the bytes as they are.
+    std::optional<Page> page_;
     int jobId_ = 0;
     // Jobs whose cancel the service did not answer.
     std::vector<JobToCancel> jobsToCancel_;

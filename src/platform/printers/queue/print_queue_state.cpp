@@ -28,8 +28,8 @@ bool reportsAnyOf(const QueueState& state, std::initializer_list<std::string_vie
 
 // The print service's socket, IPP and LPD backends keep retrying a printer they cannot reach
 // inside the job, with no reason keyword at all; these messages are the only sign. They come in
-// the language of the job's request, which libcups takes from the program's environment, so
-// under a language other than English only the keywords are seen.
+// the language of the job's request, which the port always makes in English, so they read the
+// same whatever the program's locale.
 constexpr std::array<std::string_view, 7> kUnreachableMessages{
     "The printer may not exist or is unavailable at this time.",
     "The printer is unreachable at this time.",
