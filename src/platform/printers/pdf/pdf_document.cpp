@@ -52,13 +52,13 @@ int retrying(int (*call)(int), int descriptor) {
 // A new file beside the document, owner-only, made by this call and by no one else: O_EXCL and
 // O_NOFOLLOW refuse anything that is already there, a link included. Gives the descriptor, or
 // -1 with errno.
-int createTemporary(const std::string& path, std::string& temporary) {
-    const std::filesystem::path named(path);
-    const std::string base = named.filename().string();
+int createTemporary(const std::string& folder, const std::string& path, std::string& temporary) {
+    const std::string base = std::filesystem::path(path).filename().string();
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        temporary = (named.parent_path() / ("." + base + "." + std::to_string(::getpid()) + "." +
-                                            std::to_string(attempt)))
-                        .string();
+        temporary =
+            (std::filesystem::path(folder) /
+             ("." + base + "." + std::to_string(::getpid()) + "." + std::to_string(attempt)))
+                .string();
         const int descriptor = openRetrying(temporary.c_str(), kTemporaryFlags);
         if (descriptor >= 0 || errno != EEXIST) {
             return descriptor;
@@ -111,7 +111,7 @@ PdfDocument::PdfDocument(std::string path, PaperSize paper)
       page_(pdfPageFor(paper)),
       title_(kTitleStart),
       copy_(page_.linesPerPage) {
-    available_ = nameIsUsable();
+    available_ = whatTheNameHolds() != NameHolds::Other;
 }
 
 PdfDocument::FileIdentity PdfDocument::FileIdentity::of(const struct stat& about) {
@@ -137,7 +137,7 @@ PrinterReply PdfDocument::send(std::string_view bytes) {
 
 void PdfDocument::reopen() {
     copy_ = PdfPages(page_.linesPerPage);
-    available_ = nameIsUsable();
+    available_ = whatTheNameHolds() != NameHolds::Other;
 }
 
 CopyStart PdfDocument::beginCopy(float charactersPerLine) {
@@ -166,19 +166,22 @@ void PdfDocument::nameTestator(std::string_view name) {
     title_ = std::u32string(kTitleStart) + lettersOf(name);
 }
 
-// Free: nothing at all is at the name, not even a link, and the folder takes a new file. Or the
-// name still holds the document this port wrote there last.
-bool PdfDocument::nameIsUsable() const {
+// Nothing means nothing at all, not even a link.
+PdfDocument::NameHolds PdfDocument::whatTheNameHolds() const {
     struct stat named {};
     if (::lstat(path_.c_str(), &named) == 0) {
-        return document_ && S_ISREG(named.st_mode) && FileIdentity::of(named) == *document_;
+        return document_ && S_ISREG(named.st_mode) && FileIdentity::of(named) == *document_
+                   ? NameHolds::OwnDocument
+                   : NameHolds::Other;
     }
     if (errno != ENOENT) {
-        return false;
+        return NameHolds::Other;
     }
     struct stat folder {};
     return ::stat(folder_.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) &&
-           ::access(folder_.c_str(), W_OK | X_OK) == 0;
+                   ::access(folder_.c_str(), W_OK | X_OK) == 0
+               ? NameHolds::Nothing
+               : NameHolds::Other;
 }
 
 // The whole document goes to a new file, which is on the disk before it takes the name: a
@@ -186,7 +189,7 @@ bool PdfDocument::nameIsUsable() const {
 // kill.
 PrinterAnswer PdfDocument::writeDocument(std::string_view document) {
     std::string temporary;
-    const int descriptor = createTemporary(path_, temporary);
+    const int descriptor = createTemporary(folder_, path_, temporary);
     if (descriptor < 0) {
         return answerForWriteError(errno);
     }
@@ -225,13 +228,12 @@ PrinterAnswer PdfDocument::writeDocument(std::string_view document) {
 // Over this port's own document, or where nothing is: renameat2 refuses a name someone took
 // since it was looked at here. A file system that cannot refuse so gets the plain rename.
 PrinterAnswer PdfDocument::putInPlace(const std::string& temporary) {
-    if (!nameIsUsable()) {
+    const NameHolds held = whatTheNameHolds();
+    if (held == NameHolds::Other) {
         available_ = false;
         return PrinterAnswer::Fault;
     }
-    struct stat named {};
-    const bool replacing = ::lstat(path_.c_str(), &named) == 0;
-    if (!replacing) {
+    if (held == NameHolds::Nothing) {
         if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) ==
             0) {
             return PrinterAnswer::Accepted;

@@ -64,7 +64,10 @@ class PdfDocument final : public PrinterPort {
         bool operator==(const FileIdentity& other) const;
     };
 
-    bool nameIsUsable() const;
+    // What is at the document's name: nothing, with a folder that takes a new file; the document
+    // this port wrote there last; or anything else, which the port never touches.
+    enum class NameHolds { Nothing, OwnDocument, Other };
+    NameHolds whatTheNameHolds() const;
     PrinterAnswer writeDocument(std::string_view document);
     PrinterAnswer putInPlace(const std::string& temporary);
 
