@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "e2e/tmux_run.h"
+#include "support/pseudo_terminal.h"
 #include "support/terminal_emulator.h"
 
 namespace testamero {
@@ -226,38 +227,7 @@ TEST(RobustStreams, EachQuestionIsOnThePipeBeforeItsAnswerIsWaitedFor) {
     ::close(fromProgram[0]);
 }
 
-// A pseudo-terminal: the test's end, and the program's until the program has it.
-class PseudoTerminal {
-  public:
-    PseudoTerminal() {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-        EXPECT_GE(master_, 0);
-        EXPECT_EQ(::grantpt(master_), 0);
-        EXPECT_EQ(::unlockpt(master_), 0);
-        side_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
-        EXPECT_GE(side_, 0);
-    }
-    ~PseudoTerminal() {
-        closeSide();
-        ::close(master_);
-    }
-    PseudoTerminal(const PseudoTerminal&) = delete;
-    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-
-    int master() const { return master_; }
-    int side() const { return side_; }
-    // Once the program has started with it.
-    void closeSide() {
-        if (side_ >= 0) {
-            ::close(side_);
-            side_ = -1;
-        }
-    }
-
-  private:
-    int master_ = -1;
-    int side_ = -1;
-};
+using testing::PseudoTerminal;
 
 // A terminal whose type is dumb shows plain rows, with no escape byte, and the keys are read in
 // its own line mode: it echoes them and erases with Backspace, and the program sends them no
@@ -267,9 +237,9 @@ TEST(RobustStreams, DumbTerminalGetsPlainRowsAndItsOwnLineMode) {
     PseudoTerminal pty;
     const int terminal = pty.master();
     {
-        DrivenRun run(pty.side(), pty.side(), terminal, terminal,
+        DrivenRun run(pty.slave(), pty.slave(), terminal, terminal,
                       {{"TERM", "dumb"}, {"TESTAMERO_PRINTER", directory.file("will.txt")}});
-        pty.closeSide();
+        pty.closeSlave();
         ASSERT_TRUE(run.waitForEnding("HIT 'ENTER' WHEN READY TO PROCEED.\r\n? ")) << run.written();
         run.type("\r");
         ASSERT_TRUE(run.waitForEnding("IS CAPABLE.\r\n? ")) << run.written();
@@ -310,9 +280,9 @@ std::size_t countOf(std::string_view text, std::string_view part) {
 TEST(RobustStreams, DumbTerminalWarnsWithItsBellAndAnArrowKeyAddsNothing) {
     testing::TemporaryDirectory directory;
     PseudoTerminal pty;
-    DrivenRun run(pty.side(), pty.side(), pty.master(), pty.master(),
+    DrivenRun run(pty.slave(), pty.slave(), pty.master(), pty.master(),
                   {{"TERM", "dumb"}, {"TESTAMERO_PRINTER", directory.file("will.txt")}});
-    pty.closeSide();
+    pty.closeSlave();
     ASSERT_TRUE(run.waitForEnding("HIT 'ENTER' WHEN READY TO PROCEED.\r\n? ")) << run.written();
     run.type("\r");
     ASSERT_TRUE(run.waitForEnding("IS CAPABLE.\r\n? ")) << run.written();
@@ -382,11 +352,11 @@ TEST(RobustStreams, NonBlockingTerminalThatStopsReadingGetsEveryLaterRow) {
     PseudoTerminal pty;
     const winsize size{25, 80, 0, 0};
     ASSERT_EQ(::ioctl(pty.master(), TIOCSWINSZ, &size), 0);
-    const int flags = ::fcntl(pty.side(), F_GETFL) | O_NONBLOCK;
-    ASSERT_EQ(::fcntl(pty.side(), F_SETFL, flags), 0);
-    DrivenRun run(pty.side(), pty.side(), pty.master(), pty.master(),
+    const int flags = ::fcntl(pty.slave(), F_GETFL) | O_NONBLOCK;
+    ASSERT_EQ(::fcntl(pty.slave(), F_SETFL, flags), 0);
+    DrivenRun run(pty.slave(), pty.slave(), pty.master(), pty.master(),
                   {{"TERM", "xterm"}, {"TESTAMERO_PRINTER", directory.file("will.txt")}});
-    pty.closeSide();
+    pty.closeSlave();
     testing::TerminalEmulator window(25, 80);
     std::size_t fed = 0;
     const auto showsTheNameQuestion = [&](const std::string& written) {

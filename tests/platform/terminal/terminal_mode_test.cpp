@@ -1,60 +1,18 @@
 #include "platform/terminal/terminal_mode.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
 
+#include "support/pseudo_terminal.h"
+
 namespace testamero {
 namespace {
 
-// A pseudo-terminal: the test types on the master side, the program's end is the slave.
-class PseudoTerminal {
-  public:
-    PseudoTerminal() {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
-            return;
-        }
-        slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
-    }
-    ~PseudoTerminal() {
-        ::close(slave_);
-        ::close(master_);
-    }
-    bool open() const { return slave_ >= 0; }
-    int slave() const { return slave_; }
-    void type(std::string_view bytes) const {
-        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-    // What the program can read now, waiting a little for the first byte.
-    std::string readable() const {
-        std::string all;
-        pollfd wait{slave_, POLLIN, 0};
-        char buffer[64];
-        while (::poll(&wait, 1, 500) == 1) {
-            const ssize_t got = ::read(slave_, buffer, sizeof buffer);
-            if (got <= 0) {
-                break;
-            }
-            all.append(buffer, static_cast<std::size_t>(got));
-            wait.revents = 0;
-            if (::poll(&wait, 1, 0) != 1) {
-                break;
-            }
-        }
-        return all;
-    }
-
-  private:
-    int master_ = -1;
-    int slave_ = -1;
-};
+using testing::PseudoTerminal;
 
 termios settingsOf(int descriptor) {
     termios settings{};
