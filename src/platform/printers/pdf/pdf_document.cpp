@@ -14,6 +14,7 @@
 #include "platform/printers/page_layout.h"
 #include "platform/printers/printer_device.h"
 #include "platform/system/descriptor_io.h"
+#include "platform/system/portable_calls.h"
 
 namespace testamero {
 
@@ -115,7 +116,7 @@ PdfDocument::PdfDocument(std::string path, PaperSize paper)
 }
 
 PdfDocument::FileIdentity PdfDocument::FileIdentity::of(const struct stat& about) {
-    return {about.st_dev, about.st_ino, about.st_size, about.st_mtim};
+    return {about.st_dev, about.st_ino, about.st_size, modificationTime(about)};
 }
 
 bool PdfDocument::FileIdentity::operator==(const FileIdentity& other) const {
@@ -225,7 +226,7 @@ PrinterAnswer PdfDocument::writeDocument(std::string_view document) {
     return synced == 0 || error == EINVAL ? PrinterAnswer::Accepted : answerForWriteError(error);
 }
 
-// Over this port's own document, or where nothing is: renameat2 refuses a name someone took
+// Over this port's own document, or where nothing is: the rename refuses a name someone took
 // since it was looked at here. A file system that cannot refuse so gets the plain rename.
 PrinterAnswer PdfDocument::putInPlace(const std::string& temporary) {
     const NameHolds held = whatTheNameHolds();
@@ -234,11 +235,10 @@ PrinterAnswer PdfDocument::putInPlace(const std::string& temporary) {
         return PrinterAnswer::Fault;
     }
     if (held == NameHolds::Nothing) {
-        if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) ==
-            0) {
+        if (renameWithoutReplacing(temporary.c_str(), path_.c_str()) == 0) {
             return PrinterAnswer::Accepted;
         }
-        if (errno != EINVAL && errno != ENOSYS) {
+        if (errno != EINVAL) {
             return answerForWriteError(errno);
         }
     }

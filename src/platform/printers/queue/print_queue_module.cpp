@@ -4,13 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
 #include "platform/printers/absent_printer.h"
 #include "platform/printers/queue/print_queue_boundary.h"
+#include "platform/system/portable_calls.h"
 
 namespace testamero {
 
@@ -19,18 +19,6 @@ namespace {
 std::string lastLoadError() {
     const char* error = ::dlerror();
     return error != nullptr ? std::string(error) : std::string("unknown error");
-}
-
-// The folder of the running program, from /proc/self/exe; empty when it cannot be read.
-std::string programFolder() {
-    std::array<char, 4096> path{};
-    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) {
-        return "";
-    }
-    std::string folder(path.data(), static_cast<std::size_t>(length));
-    const std::size_t slash = folder.rfind('/');
-    return slash == std::string::npos ? std::string() : folder.substr(0, slash);
 }
 
 // The folders the module is looked for in, in order, each written without "..".
