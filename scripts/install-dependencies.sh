@@ -2,10 +2,16 @@
 # Installs the Debian packages Testamero needs, only those that are missing:
 #   scripts/install-dependencies.sh build   what building the program alone needs
 #   scripts/install-dependencies.sh tests   that, and what the tests, benchmarks and fuzzers need
+# and for the other builds of continuous integration, with either of those or alone:
+#   scripts/install-dependencies.sh i386    Debian's cross compiler and the libraries for i386
+#   scripts/install-dependencies.sh libc++  clang's C++ library, and GoogleTest's sources
+#   scripts/install-dependencies.sh s390x   the cross compiler and libraries for s390x, and qemu
 set -eu
 
 # libpaper-dev for the system's default paper of a PDF document.
 build_packages="cmake ninja-build g++ libcups2-dev libpaper-dev"
+# man-db for `man testamero`, which a minimal system lacks.
+build_packages="$build_packages man-db"
 # The print service with its socket backend and PDF printer for the print-queue tests, and its
 # messages in other languages (cups-common, which the service only suggests) for the test under
 # a German locale, pdftotext to read the PDF back, qpdf and Ghostscript to check the program's
@@ -16,23 +22,40 @@ test_packages="libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt
 cups-daemon cups-client cups-common cups-filters poppler-utils qpdf ghostscript dpkg-dev
 lintian devscripts mandoc groff-base clang-format"
 
-case "${1:-}" in
-build) wanted=$build_packages ;;
-tests) wanted="$build_packages $test_packages" ;;
-*)
-    echo "usage: $0 build|tests" >&2
+# The libraries of another architecture are installed beside the machine's own (multiarch), and
+# its programs run natively (i386 on amd64) or through qemu. GoogleTest is built with libc++ from
+# the sources of Debian's googletest, since Debian's libgtest-dev is built with libstdc++.
+i386_packages="g++-i686-linux-gnu libstdc++6:i386 libcups2-dev:i386 libpaper-dev:i386
+libgtest-dev:i386 libgmock-dev:i386"
+libcxx_packages="clang libc++-14-dev libc++abi-14-dev googletest"
+s390x_packages="g++-s390x-linux-gnu qemu-user libstdc++6:s390x libcups2-dev:s390x
+libpaper-dev:s390x libgtest-dev:s390x libgmock-dev:s390x"
+
+usage() {
+    echo "usage: $0 build|tests|i386|libc++|s390x..." >&2
     exit 2
-    ;;
-esac
+}
+[ $# -gt 0 ] || usage
+wanted="" architectures=""
+for set in "$@"; do
+    case $set in
+    build) wanted="$wanted $build_packages" ;;
+    tests) wanted="$wanted $build_packages $test_packages" ;;
+    i386) wanted="$wanted $i386_packages" architectures="$architectures i386" ;;
+    libc++) wanted="$wanted $libcxx_packages" ;;
+    s390x) wanted="$wanted $s390x_packages" architectures="$architectures s390x" ;;
+    *) usage ;;
+    esac
+done
 
 missing=""
 for package in $wanted; do
-    if ! dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qx installed; then
+    if ! dpkg-query -W -f='${db:Status-Status}\n' "$package" 2>/dev/null | grep -qx installed; then
         missing="$missing $package"
     fi
 done
 if [ -z "$missing" ]; then
-    echo "All of the $1 packages are installed."
+    echo "All of the $* packages are installed."
     exit 0
 fi
 
@@ -45,6 +68,10 @@ if [ "$(id -u)" -ne 0 ]; then
     as_root=sudo
 fi
 echo "Installing$missing"
+for architecture in $architectures; do
+    dpkg --print-foreign-architectures | grep -qx "$architecture" ||
+        $as_root dpkg --add-architecture "$architecture"
+done
 # sudo would drop the setting from the environment, so it is given on the command line.
 $as_root env DEBIAN_FRONTEND=noninteractive apt-get update
 # Only what is named and what it depends on: the recommended extras of the print service are
