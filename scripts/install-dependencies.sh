@@ -5,7 +5,7 @@
 # and for the other builds of continuous integration, with either of those or alone:
 #   scripts/install-dependencies.sh i386    Debian's cross compiler and the libraries for i386
 #   scripts/install-dependencies.sh libc++  clang's C++ library, and GoogleTest's sources
-#   scripts/install-dependencies.sh s390x   the cross compiler and libraries for s390x, and qemu
+#   scripts/install-dependencies.sh s390x   the cross compiler for s390x, and qemu
 set -eu
 
 # libpaper-dev for the system's default paper of a PDF document.
@@ -22,14 +22,14 @@ test_packages="libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt
 cups-daemon cups-client cups-common cups-filters poppler-utils qpdf ghostscript dpkg-dev
 lintian devscripts mandoc groff-base clang-format"
 
-# The libraries of another architecture are installed beside the machine's own (multiarch), and
-# its programs run natively (i386 on amd64) or through qemu. GoogleTest is built with libc++ from
-# the sources of Debian's googletest, since Debian's libgtest-dev is built with libstdc++.
+# The i386 libraries are installed beside the machine's own (multiarch), and amd64 runs i386
+# programs. scripts/test-s390x.sh downloads the s390x libraries itself and runs the programs
+# through qemu. GoogleTest is built with libc++, and for s390x, from the sources of Debian's
+# googletest, since Debian's libgtest-dev is built with libstdc++.
 i386_packages="g++-i686-linux-gnu libstdc++6:i386 libcups2-dev:i386 libpaper-dev:i386
 libgtest-dev:i386 libgmock-dev:i386"
 libcxx_packages="clang libc++-14-dev libc++abi-14-dev googletest"
-s390x_packages="g++-s390x-linux-gnu qemu-user libstdc++6:s390x libcups2-dev:s390x
-libpaper-dev:s390x libgtest-dev:s390x libgmock-dev:s390x"
+s390x_packages="g++-s390x-linux-gnu qemu-user googletest"
 
 usage() {
     echo "usage: $0 build|tests|i386|libc++|s390x..." >&2
@@ -43,7 +43,7 @@ for set in "$@"; do
     tests) wanted="$wanted $build_packages $test_packages" ;;
     i386) wanted="$wanted $i386_packages" architectures="$architectures i386" ;;
     libc++) wanted="$wanted $libcxx_packages" ;;
-    s390x) wanted="$wanted $s390x_packages" architectures="$architectures s390x" ;;
+    s390x) wanted="$wanted $s390x_packages" ;;
     *) usage ;;
     esac
 done
