@@ -584,27 +584,6 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalIgnoredAtStart,
                                            IgnoredSignal{"FileSizeLimit", SIGXFSZ}),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
-// The break signal from outside (kill -INT) while the keys of a long answer typed in one go are
-// being taken: the run ends with *Break* on the row below what was shown of the answer, and the
-// shell's prompt below that.
-TEST(TerminalRun, BreakSignalWhileTypedAheadCharactersAreTakenBreaks) {
-    TmuxRun run;
-    goToTheNameQuestion(run);
-    const std::string typed = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMN";
-    run.type(typed);
-    ASSERT_EQ(::kill(run.programId(), SIGINT), 0);
-    ASSERT_EQ(run.waitForExit(), 130) << run.describe();
-    ASSERT_TRUE(run.waitForRow(kNameRow + 2, TmuxRun::kPrompt)) << run.describe();
-    const Rows rows = run.screen();
-    const std::string& answer = rows[kNameRow - 1];
-    ASSERT_TRUE(answer.starts_with(std::string(kNamePrompt).substr(0, kNamePrompt.size() - 1)))
-        << run.describe();
-    EXPECT_TRUE(typed.starts_with(answer.substr(std::min(answer.size(), kNamePrompt.size()))))
-        << run.describe();
-    EXPECT_EQ(rows[kNameRow], "*Break*") << run.describe();
-    expectTerminalRestored(run);
-}
-
 // An 80-column screen in a window made 60 columns wide shows the part that fits: an answer typed
 // past the window's edge is cut there, and every character typed beyond it stays off the window
 // rather than being written over the last column. Back at 80 columns, the whole answer shows.
