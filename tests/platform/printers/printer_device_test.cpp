@@ -562,12 +562,15 @@ TEST(PrinterWaiting, CountsFromTheLastByteTakenNotFromTheStartOfTheRun) {
 struct MovedFileCase {
     const char* name;
     bool renamed;
+    // What a new file made under the name meanwhile holds (log rotation), if one is made.
+    const char* madeAfter;
 };
 
 class PrinterFileMoved : public ::testing::TestWithParam<MovedFileCase> {};
 
 // The user looks for the will under the name they gave, so a copy goes there even when the file
-// opened at start has been deleted or renamed meanwhile.
+// opened at start has been deleted or renamed meanwhile, and is added to a file made anew under
+// the name (as log rotation does).
 TEST_P(PrinterFileMoved, NextCopyGoesToAFreshFileUnderTheName) {
     TemporaryFolder folder;
     const std::string path = folder.file("will.txt");
@@ -583,23 +586,28 @@ TEST_P(PrinterFileMoved, NextCopyGoesToAFreshFileUnderTheName) {
     } else {
         fs::remove(path);
     }
+    const std::string madeAfter = GetParam().madeAfter == nullptr ? "" : GetParam().madeAfter;
+    if (GetParam().madeAfter != nullptr) {
+        std::ofstream(path, std::ios::binary) << madeAfter;
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    }
 
     printer.beginCopy(80);
     printer.printLine("SECOND COPY");
     printer.endCopy();
-    EXPECT_EQ(readFile(path), "SECOND COPY\r\n");
+    EXPECT_EQ(readFile(path), madeAfter + "SECOND COPY\r\n");
     EXPECT_EQ(permissions(path), 0600u);
     if (GetParam().renamed) {
         EXPECT_EQ(readFile(elsewhere), "FIRST COPY\r\n\f");
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PrinterFileMoved,
-                         ::testing::Values(MovedFileCase{"Deleted", false},
-                                           MovedFileCase{"Renamed", true}),
-                         [](const ::testing::TestParamInfo<MovedFileCase>& each) {
-                             return each.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, PrinterFileMoved,
+    ::testing::Values(MovedFileCase{"Deleted", false, nullptr},
+                      MovedFileCase{"Renamed", true, nullptr},
+                      MovedFileCase{"RenamedAndMadeAgain", true, "ROTATED LOG STARTS\n"}),
+    [](const ::testing::TestParamInfo<MovedFileCase>& each) { return each.param.name; });
 
 // Opened afresh by the same rules: when the name now leads nowhere a file may be made, the
 // printer is absent and the copy's first operation says so.
