@@ -652,7 +652,7 @@ TEST(DumbTerminalRun, EndOfInputAfterAnArrowKeyEndsTheRun) {
     run.type("\x04");
     ASSERT_EQ(run.waitForExit(), 1) << run.describe();
     ASSERT_TRUE(run.waitFor([](const Rows& rows) {
-        const auto at = std::ranges::find(rows, "YOUR FULL LEGAL NAME ? ^[[A");
+        const auto at = std::find(rows.begin(), rows.end(), "YOUR FULL LEGAL NAME ? ^[[A");
         return at != rows.end() && at + 2 < rows.end() && at[1] == "*End of input*" &&
                at[2] == TmuxRun::kPrompt;
     })) << run.describe();
