@@ -618,6 +618,8 @@ TEST(TerminalRun, WindowNarrowerThanTheScreenClipsWhatIsTypedPastItsEdge) {
 TEST(TerminalRun, TerminalOfNoSizeIsTakenAsEightyColumns) {
     TmuxRun run(80, 25, "", testing::Launch::AsForegroundJob, "", "stty rows 0 cols 0");
     goToTheNameQuestion(run);
+    ASSERT_EQ(testing::outputOf("stty size < " + testing::shellQuoted(run.display("#{pane_tty}"))),
+              "0 0\n");
     const std::string typed = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstu";
     ASSERT_EQ(kNamePrompt.size() + typed.size(), 80U);
     run.type(typed);
