@@ -641,8 +641,9 @@ TEST(TerminalRun, TerminalOfNoSizeIsTakenAsEightyColumns) {
         << "\ncursor " << run.cursor();
 }
 
-// An arrow key on a dumb terminal is a key with no role; the end of input after it (Ctrl-D on
-// the line it left) ends the run with *End of input* at once.
+// An arrow key on a dumb terminal is a key with no role; the program waits for the next key
+// asleep, not spinning, and the end of input after it (Ctrl-D on the line it left) ends the run
+// with *End of input* at once.
 TEST(DumbTerminalRun, EndOfInputAfterAnArrowKeyEndsTheRun) {
     TmuxRun run = dumbTerminalRun();
     goToTheNameQuestionOnADumbTerminal(run);
@@ -651,6 +652,11 @@ TEST(DumbTerminalRun, EndOfInputAfterAnArrowKeyEndsTheRun) {
     ASSERT_TRUE(run.waitFor([](const Rows& rows) {
         return askedLast(rows, "YOUR FULL LEGAL NAME ? ^[[A");
     })) << run.describe();
+    const pid_t program = run.programId();
+    for (int look = 0; look < 20; ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(processState(program), 'S') << "look " << look;
+    }
     run.type("\x04");
     ASSERT_EQ(run.waitForExit(), 1) << run.describe();
     ASSERT_TRUE(run.waitFor([](const Rows& rows) {
