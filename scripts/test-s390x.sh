@@ -67,8 +67,9 @@ cmake -S "$source" -B "$build/testamero" -G Ninja --toolchain "$build/toolchain.
     -DCMAKE_PREFIX_PATH="$build/googletest-root" -DTESTAMERO_WARNINGS_AS_ERRORS=ON \
     -DTESTAMERO_BENCHMARKS=OFF
 cmake --build "$build/testamero"
-# A death test starts the test program anew, which needs the kernel to hand s390x programs to qemu
-# (binfmt_misc, as Debian's qemu-user-binfmt sets it up); without that, it is left out.
+# A death test (its suite named ...DeathTest, as GoogleTest asks) starts the test program anew,
+# which needs the kernel to hand s390x programs to qemu (binfmt_misc, as Debian's
+# qemu-user-binfmt sets it up); without that, the death tests are left out.
 left_out=""
 [ -e /proc/sys/fs/binfmt_misc/qemu-s390x ] || left_out="-E DeathTest"
 # shellcheck disable=SC2086 # the option and its pattern, two words
