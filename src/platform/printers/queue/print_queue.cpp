@@ -64,7 +64,10 @@ constexpr const char* kServiceSilent = "THE PRINT SERVICE DOES NOT ANSWER.";
 constexpr const char* kNoDefaultQueue = "THE PRINT SERVICE HAS NO DEFAULT QUEUE.";
 
 std::string noQueueNamed(const std::string& name) {
-    return "THE PRINT SERVICE HAS NO QUEUE NAMED " + name + ".";
+    std::string cause = "THE PRINT SERVICE HAS NO QUEUE NAMED ";
+    cause += name;
+    cause += '.';
+    return cause;
 }
 
 std::string serviceSays(std::string_view words) {
