@@ -38,7 +38,7 @@ std::string repeated(const std::string& paper, std::size_t copies) {
 const std::vector<WholeRun> kWholeRuns = {
     {"every_article_at_80.txt", {"Y", "YES", "N"}},
     {"shortest_at_32.txt", {"N"}},
-    {"two_tiers_at_40.txt", {"y"}},
+    {"two_tiers_at_40.txt", {"y", "n"}},
 };
 
 class WholeProgram : public ::testing::TestWithParam<WholeRun> {};
@@ -74,6 +74,38 @@ TEST_P(WholeProgram, TypedInATerminalPrintTheWillAsWrittenByHand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HandWrittenWills, WholeProgram, ::testing::ValuesIn(kWholeRuns));
+
+// The decision words typed in small letters or mixed case, and with blanks around the one-field
+// answers, mean what the capitals mean: the same paper as the hand-written will.
+TEST(WholeProgramAnswers, SmallLetterDecisionWordsPrintTheSameWillAsCapitals) {
+    for (const char* name : {"every_article_at_80.txt", "two_tiers_at_40.txt"}) {
+        SCOPED_TRACE(name);
+        const WillFixture fixture = readWillFixture(name);
+        std::vector<std::string> typed;
+        int nones = 0;
+        for (const std::string& answer : fixture.answers) {
+            if (answer == "NONE") {
+                typed.emplace_back(++nones % 2 == 0 ? "none" : "None");
+            } else if (answer == "NO" || answer == "YES" || answer == "M" || answer == "N" ||
+                       answer == "Y") {
+                std::string small = "  ";
+                for (const char letter : answer) {
+                    small += static_cast<char>(letter - 'A' + 'a');
+                }
+                typed.push_back(small + " ");
+            } else {
+                typed.push_back(answer);
+            }
+        }
+        ASSERT_NE(typed, fixture.answers);
+        TemporaryDirectory directory;
+        const std::string printer = directory.file("will.txt");
+        const auto run =
+            runBinary(typedLines(typed, "\n") + "n\n", {{"TESTAMERO_PRINTER", printer}});
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(testing::readFile(printer), fixture.printerBytes);
+    }
+}
 
 const std::string kShortestInterview =
     "\r32\rJOHN Q. PUBLIC\r1 MAIN ST\rM\rMY WIFE, MARY\rNONE\rNO\r0\rNONE\rNONE\rMY WIFE, MARY\r"
