@@ -253,7 +253,9 @@ TEST_F(PrintQueueRun, UnreachablePrinterTimesOutUnderAGermanLocale) {
     environment.emplace_back("LANG", "de_DE.UTF-8");
     environment.emplace_back("LC_ALL", "de_DE.UTF-8");
     const auto run = runBinary(typedLines(will.answers) + "N\n", environment);
-    EXPECT_NE(run.screen.find("Device Timeout at address 0002:0060\n\nTHE PRINTER STOPPED"),
+    EXPECT_NE(run.screen.find("Device Timeout at address 0002:0060\n"
+                              "PRINT SERVICE: The printer may not exist or is unavailable at this "
+                              "time.\n\nTHE PRINTER STOPPED"),
               std::string::npos)
         << run.screen;
     EXPECT_EQ(service_.unfinishedJobs(), "");
