@@ -136,6 +136,32 @@ TEST_P(CauseRun, TheScreenSaysWhyThePrinterIsNotThere) {
 INSTANTIATE_TEST_SUITE_P(Table, CauseRun, ::testing::ValuesIn(kCauses),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// At the print-again question Enter alone and a stray letter ask again, f asks for the file
+// (Enter there asks the question again), y tries the printer again and N ends: each answer is
+// taken by the question it was typed for, and none ends the run before N.
+TEST(PrinterFileRun, PrintAgainQuestionTakesEachAnswerInTurn) {
+    const WillFixture fixture = readWillFixture("shortest_at_32.txt");
+    const std::string device = "/dev/testamero-no-such-printer-" + std::to_string(::getpid());
+    const auto run =
+        runBinary(answersThen(fixture, "\nx\nf\n\ny\nN"), {{"TESTAMERO_PRINTER", device}});
+    EXPECT_EQ(run.exitStatus, kEndedWithoutPrinting);
+    std::string cause = "THERE IS NO DEVICE ";
+    cause += device;
+    cause += '.';
+    const std::string failed = testing::printAgainAfter(testing::kDeviceUnavailable, cause);
+    const std::string question = testing::printAgainAfter("").substr(2);
+    std::string expected = failed;
+    for (const char* answer : {"?\n", "? x\n", "? f\nNAME OF THE FILE FOR THE WILL?\n"}) {
+        expected += answer;
+        expected += question;
+    }
+    expected += "? y\n\n";
+    expected += failed;
+    expected += "? N\n\n";
+    ASSERT_GE(run.screen.size(), expected.size()) << run.screen;
+    EXPECT_EQ(run.screen.substr(run.screen.size() - expected.size()), expected) << run.screen;
+}
+
 class DanglingLinkRun : public ::testing::TestWithParam<const char*> {};
 
 // A link whose target is missing is no printer: nothing is made where it points, under /dev/
