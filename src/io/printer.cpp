@@ -98,6 +98,10 @@ void Printer::beginCopy(float charactersPerLine) {
     }
     sendGathered();
     const CopyStart start = port_->beginCopy(charactersPerLine);
+    // A printer found gone as the copy begins is reported as one that was never there.
+    if (!port_->available()) {
+        return;
+    }
     throwUnlessAccepted(start.answer, kAtBeginCopy);
     if (start.linesPerPage && *start.linesPerPage > 0) {
         linesPerPage_ = start.linesPerPage;
@@ -113,7 +117,9 @@ void Printer::endCopy() {
     holdingLines_ = false;
     checkPrinterIsThere(kAtEndCopy);
     sendGathered();
-    throwUnlessAccepted(port_->endCopy(), kAtEndCopy);
+    const PrinterAnswer answer = port_->endCopy();
+    checkPrinterIsThere(kAtEndCopy);
+    throwUnlessAccepted(answer, kAtEndCopy);
 }
 
 void Printer::restart() {

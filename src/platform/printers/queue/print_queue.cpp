@@ -69,13 +69,17 @@ std::string optionValue(double value) {
     return std::string(text.data(), written.ptr);
 }
 
-ipp_t* newRequest(ipp_op_t operation, const std::string& printerUri) {
-    ipp_t* request = ippNewRequest(operation);
+void setRequestLanguage(ipp_t* request) {
     ipp_attribute_t* language =
         ippFindAttribute(request, "attributes-natural-language", IPP_TAG_LANGUAGE);
     if (language != nullptr) {
         ippSetString(request, &language, 0, kRequestLanguage);
     }
+}
+
+ipp_t* newRequest(ipp_op_t operation, const std::string& printerUri) {
+    ipp_t* request = ippNewRequest(operation);
+    setRequestLanguage(request);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                  printerUri.c_str());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
@@ -150,6 +154,17 @@ struct PrintQueue::Reply {
         return response != nullptr &&
                ippGetStatusCode(response.get()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
     }
+    // The service answered that it has no such job or queue.
+    bool notFound() const {
+        return response != nullptr &&
+               ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND;
+    }
+    // The service's words for a refusal, or libcups' for a request that got no answer.
+    std::string why() const {
+        const char* said = response != nullptr ? stringOf(response.get(), "status-message")
+                                               : cupsLastErrorString();
+        return said != nullptr ? said : "";
+    }
 };
 
 PrintQueue::PrintQueue(std::string name, std::chrono::milliseconds waitingTime)
@@ -162,6 +177,7 @@ PrintQueue::PrintQueue(std::string name, std::chrono::milliseconds waitingTime)
 PrintQueue::~PrintQueue() {
     leave();
     disconnect();
+    forgetDestination();
 }
 
 bool PrintQueue::available() const {
@@ -176,6 +192,13 @@ void PrintQueue::reopen() {
 void PrintQueue::leave() {
     cancelJob();
     cancelJobsLeftBehind();
+}
+
+void PrintQueue::forgetDestination() {
+    if (destination_ != nullptr) {
+        cupsFreeDests(1, destination_);
+        destination_ = nullptr;
+    }
 }
 
 bool PrintQueue::connect(std::chrono::milliseconds waitForEachAnswer) {
@@ -215,39 +238,61 @@ PrintQueue::Reply PrintQueue::replyTo(ipp_t* response) {
     return {true, std::move(answer)};
 }
 
-// The queue's address and paper are asked for by name (the default queue's name first); a
-// queue with a driver names the paper it prints on, and one whose paper is unknown, or too
-// small for the will's lines, is sent the bytes as they are. A service that does not answer
-// soon, a queue that is not there and one the program may not look at are all no printer.
+// The destination is found as `lp` finds it, in the list the service and the user's options
+// make (on the port's own connection, so that every request is bounded), by name and instance,
+// or the default one; then its queue is asked for its paper. A queue with a driver names the
+// paper it prints on, and one whose paper is unknown, or too small for the will's lines, is
+// sent the bytes as they are. A service that does not answer soon, a destination that is not
+// there and one the program may not look at are all no printer.
 void PrintQueue::lookUp() {
     printerUri_.clear();
     page_.reset();
+    forgetDestination();
     if (!connect(kLookUpWait)) {
         return;
     }
-    std::string name = name_;
-    if (name.empty()) {
-        const char* defaultName = cupsGetDefault2(connection_);
-        if (defaultName == nullptr) {
-            disconnect();
-            return;
-        }
-        name = defaultName;
+    const std::size_t slash = name_.find('/');
+    const std::string name = name_.substr(0, slash);
+    const std::string instance =
+        slash == std::string::npos ? std::string() : name_.substr(slash + 1);
+    // libcups asks the service more than once while it makes the list, each time with the whole
+    // wait; one short question first finds a service that does not answer.
+    ipp_t* probe = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    setRequestLanguage(probe);
+    if (!ask(probe, "/").reached) {
+        return;
     }
-    std::array<char, 1024> uri{};
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri.data(), static_cast<int>(uri.size()), "ipp", nullptr,
-                     "localhost", ippPort(), "/printers/%s", name.c_str());
-    ipp_t* request = newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, uri.data());
+    cups_dest_t* destinations = nullptr;
+    const int count = cupsGetDests2(connection_, &destinations);
+    if (cups_dest_t* found =
+            cupsGetDest(name.empty() ? nullptr : name.c_str(),
+                        instance.empty() ? nullptr : instance.c_str(), count, destinations);
+        found != nullptr) {
+        cupsCopyDest(found, 0, &destination_);
+    }
+    cupsFreeDests(count, destinations);
+    const char* address = destination_ != nullptr
+                              ? cupsGetOption("printer-uri-supported", destination_->num_options,
+                                              destination_->options)
+                              : nullptr;
+    if (address == nullptr) {
+        forgetDestination();
+        disconnect();
+        return;
+    }
+    const std::string uri = address;
+    ipp_t* request = newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, uri);
     static constexpr std::array<const char*, 2> attributes{"printer-uri-supported",
                                                            "media-default"};
     requestAttributes(request, attributes);
-    const Reply printer = ask(request, resourceOf(uri.data()));
+    const Reply printer = ask(request, resourceOf(uri));
     if (!printer.succeeded()) {
+        forgetDestination();
         disconnect();
         return;
     }
     const char* supported = stringOf(printer.response.get(), "printer-uri-supported");
-    printerUri_ = supported != nullptr ? supported : uri.data();
+    printerUri_ = supported != nullptr ? supported : uri;
     resource_ = resourceOf(printerUri_);
     const char* paperName = stringOf(printer.response.get(), "media-default");
     if (const std::optional<PaperSize> paper = paperSize(paperName)) {
@@ -259,30 +304,36 @@ void PrintQueue::lookUp() {
     httpSetTimeout(connection_, seconds(kRequestWait), nullptr, nullptr);
 }
 
-// The job is asked about first: once it has completed, nothing else matters.
+// The job is asked about first: once it has completed, nothing else matters. A job or a queue
+// the service says it does not have is told apart from a service that does not answer.
 QueueState PrintQueue::look() {
     QueueState state;
-    // A job the service does not answer for is still taken to be on its way.
     const auto unanswered = [&] {
         state.reached = false;
-        state.jobState = jobId_ != 0 ? JobState::Processing : JobState::None;
         return state;
     };
     if (jobId_ != 0) {
         ipp_t* request = newRequest(IPP_OP_GET_JOB_ATTRIBUTES, printerUri_);
         ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
-        static constexpr std::array<const char*, 2> jobAttributes{"job-state",
-                                                                  "job-printer-state-message"};
+        static constexpr std::array<const char*, 4> jobAttributes{"job-state", "job-state-message",
+                                                                  "job-printer-state-message",
+                                                                  "job-impressions-completed"};
         requestAttributes(request, jobAttributes);
         const Reply job = ask(request, resource_);
-        if (!job.succeeded()) {
+        if (job.notFound()) {
+            state.jobKnown = false;
+        } else if (!job.succeeded()) {
             return unanswered();
+        } else {
+            ipp_t* response = job.response.get();
+            state.jobState = static_cast<JobState>(integerOf(response, "job-state"));
+            if (state.jobState == JobState::Completed) {
+                return state;
+            }
+            state.impressionsCompleted = integerOf(response, "job-impressions-completed");
+            addMessage(state, response, "job-state-message");
+            addMessage(state, response, "job-printer-state-message");
         }
-        state.jobState = static_cast<JobState>(integerOf(job.response.get(), "job-state"));
-        if (state.jobState == JobState::Completed) {
-            return state;
-        }
-        addMessage(state, job.response.get(), "job-printer-state-message");
     }
     ipp_t* request = newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, printerUri_);
     static constexpr std::array<const char*, 4> printerAttributes{
@@ -290,6 +341,10 @@ QueueState PrintQueue::look() {
         "printer-is-accepting-jobs"};
     requestAttributes(request, printerAttributes);
     const Reply printer = ask(request, resource_);
+    if (printer.notFound()) {
+        state.queueKnown = false;
+        return state;
+    }
     if (!printer.succeeded()) {
         return unanswered();
     }
@@ -314,30 +369,36 @@ QueueState PrintQueue::look() {
 }
 
 // A queue that is stopped or refuses jobs is found before a job is made, so no job is left
-// waiting in it. The page is the same at every width: the channel sends lines of up to 80
-// characters whatever the width (a name longer than the width is printed whole), and each must
-// stay one line.
+// waiting in it; a service that does not answer is given the waiting time to, and a queue
+// that has gone since the look-up is no longer there. The page is the same at every width: the
+// channel sends lines of up to 80 characters whatever the width (a name longer than the width
+// is printed whole), and each must stay one line.
 CopyStart PrintQueue::beginCopy(float charactersPerLine) {
     static_cast<void>(charactersPerLine);
     leave();
+    cause_.clear();
     if (!available()) {
         return {PrinterAnswer::Fault, std::nullopt};
     }
-    const QueueState before = look();
-    if (!before.reached) {
-        return {PrinterAnswer::Timeout, std::nullopt};
-    }
-    if (const PrinterAnswer answer = answerForQueueState(before, waitingTime_);
-        answer != PrinterAnswer::Accepted) {
-        return {answer, std::nullopt};
+    const QueueState before =
+        waitForAnswer([this] { return look(); }, waitingTime_, clock_, sleeper_);
+    if (const QueueReading reading = answerForQueueState(before);
+        reading.progress != JobProgress::MakingProgress) {
+        return {failWith(reading), std::nullopt};
     }
     reasonsBeforeJob_ = before.printerReasons;
 
     ipp_t* create = newRequest(IPP_OP_CREATE_JOB, printerUri_);
     ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, kJobTitle);
+    // The destination's options (an instance's copies, say) as `lp` would send them, then the
+    // page's own, which the will's layout needs.
+    int optionCount = 0;
+    cups_option_t* options = nullptr;
+    for (int index = 0; index < destination_->num_options; ++index) {
+        optionCount = cupsAddOption(destination_->options[index].name,
+                                    destination_->options[index].value, optionCount, &options);
+    }
     if (page_) {
-        int optionCount = 0;
-        cups_option_t* options = nullptr;
         optionCount = cupsAddOption("media", page_->paperName.c_str(), optionCount, &options);
         const PageLayout& page = page_->layout;
         const std::array<std::pair<const char*, double>, 6> layout{{
@@ -351,16 +412,20 @@ CopyStart PrintQueue::beginCopy(float charactersPerLine) {
         for (const auto& [option, value] : layout) {
             optionCount = cupsAddOption(option, optionValue(value).c_str(), optionCount, &options);
         }
-        cupsEncodeOptions2(create, optionCount, options, IPP_TAG_JOB);
-        cupsFreeOptions(optionCount, options);
     }
+    cupsEncodeOptions2(create, optionCount, options, IPP_TAG_JOB);
+    cupsFreeOptions(optionCount, options);
     const Reply created = ask(create, resource_);
+    // The service may have made the job all the same: it is found and cancelled before the
+    // copy fails, and again as the channel leaves the queue if the service cannot be reached.
     if (!created.reached) {
-        return {PrinterAnswer::Timeout, std::nullopt};
+        unansweredCreateAt_ = printerUri_;
+        cancelJobsLeftBehind();
+        return {failJob(PrinterAnswer::Timeout, created.why()), std::nullopt};
     }
     const int job = created.succeeded() ? integerOf(created.response.get(), "job-id") : 0;
     if (job <= 0) {
-        return {PrinterAnswer::Fault, std::nullopt};
+        return {failJob(PrinterAnswer::Fault, created.why()), std::nullopt};
     }
     jobId_ = job;
 
@@ -373,8 +438,9 @@ CopyStart PrintQueue::beginCopy(float charactersPerLine) {
     ippAddBoolean(document.get(), IPP_TAG_OPERATION, "last-document", 1);
     if (cupsSendRequest(connection_, document.get(), resource_.c_str(), CUPS_LENGTH_VARIABLE) !=
         HTTP_STATUS_CONTINUE) {
+        const std::string why = cupsLastErrorString();
         disconnect();
-        return {failJob(PrinterAnswer::Fault), std::nullopt};
+        return {failJob(PrinterAnswer::Fault, why), std::nullopt};
     }
     documentOpen_ = true;
     if (page_) {
@@ -396,7 +462,7 @@ PrinterReply PrintQueue::send(std::string_view bytes) {
     const std::string text = page_ ? textForPages(bytes) : std::string();
     const std::string_view sent = page_ ? std::string_view(text) : bytes;
     if (cupsWriteRequestData(connection_, sent.data(), sent.size()) != HTTP_STATUS_CONTINUE) {
-        return {0, failJob(PrinterAnswer::Fault)};
+        return {0, failJob(PrinterAnswer::Fault, cupsLastErrorString())};
     }
     return {bytes.size(), PrinterAnswer::Accepted};
 }
@@ -405,24 +471,35 @@ PrinterReply PrintQueue::send(std::string_view bytes) {
 // cannot be reached: the job may be on its way all the same.
 PrinterAnswer PrintQueue::endCopy() {
     if (!documentOpen_) {
-        return failJob(PrinterAnswer::Fault);
+        return failJob(PrinterAnswer::Fault, "");
     }
     documentOpen_ = false;
     const Reply finished = replyTo(cupsGetResponse(connection_, resource_.c_str()));
     if (finished.reached && !finished.succeeded()) {
-        return failJob(PrinterAnswer::Fault);
+        return failJob(PrinterAnswer::Fault, finished.why());
     }
-    const PrinterAnswer answer =
+    const QueueReading reading =
         waitForJob([this] { return look(); }, reasonsBeforeJob_, waitingTime_, clock_, sleeper_);
-    if (answer != PrinterAnswer::Accepted) {
-        return failJob(answer);
+    if (reading.progress != JobProgress::Done) {
+        return failWith(reading);
     }
     jobId_ = 0;
     return PrinterAnswer::Accepted;
 }
 
-PrinterAnswer PrintQueue::failJob(PrinterAnswer answer) {
+// A queue that has gone is no printer from now on, so the channel shows it as one that is not
+// there, as at start.
+PrinterAnswer PrintQueue::failWith(const QueueReading& reading) {
+    const PrinterAnswer answer = failJob(reading.answer, reading.reason);
+    if (reading.queueGone) {
+        printerUri_.clear();
+    }
+    return answer;
+}
+
+PrinterAnswer PrintQueue::failJob(PrinterAnswer answer, std::string cause) {
     cancelJob();
+    cause_ = std::move(cause);
     return answer;
 }
 
@@ -446,6 +523,63 @@ void PrintQueue::cancelJob() {
 
 void PrintQueue::cancelJobsLeftBehind() {
     std::erase_if(jobsToCancel_, [this](const JobToCancel& job) { return cancelReached(job); });
+    if (!unansweredCreateAt_.empty() && cancelJobsMadeFor(unansweredCreateAt_)) {
+        unansweredCreateAt_.clear();
+    }
+}
+
+// The unfinished jobs of this user on the queue that carry the program's job name; false when
+// the service did not answer the question.
+bool PrintQueue::cancelJobsMadeFor(const std::string& printerUri) {
+    ipp_t* request = newRequest(IPP_OP_GET_JOBS, printerUri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr,
+                 "not-completed");
+    ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
+    static constexpr std::array<const char*, 3> attributes{"job-id", "job-name",
+                                                           "job-originating-user-name"};
+    requestAttributes(request, attributes);
+    const Reply jobs = ask(request, resourceOf(printerUri));
+    if (!jobs.reached) {
+        return false;
+    }
+    ipp_t* response = jobs.response.get();
+    const std::string_view user = cupsUser();
+    std::vector<int> ours;
+    // Each job is a group of attributes of its own, ended by a separator.
+    int id = 0;
+    bool named = false;
+    bool owned = false;
+    const auto endOfJob = [&] {
+        if (id > 0 && named && owned) {
+            ours.push_back(id);
+        }
+        id = 0;
+        named = owned = false;
+    };
+    for (ipp_attribute_t* attribute = response != nullptr ? ippFirstAttribute(response) : nullptr;
+         attribute != nullptr; attribute = ippNextAttribute(response)) {
+        const char* name = ippGetName(attribute);
+        if (name == nullptr || ippGetGroupTag(attribute) != IPP_TAG_JOB) {
+            endOfJob();
+            continue;
+        }
+        const std::string_view attributeName = name;
+        const char* text = ippGetString(attribute, 0, nullptr);
+        if (attributeName == "job-id") {
+            id = ippGetInteger(attribute, 0);
+        } else if (attributeName == "job-name") {
+            named = text != nullptr && std::string_view(text) == kJobTitle;
+        } else if (attributeName == "job-originating-user-name") {
+            owned = text != nullptr && std::string_view(text) == user;
+        }
+    }
+    endOfJob();
+    for (const int job : ours) {
+        if (const JobToCancel left{printerUri, job}; !cancelReached(left)) {
+            jobsToCancel_.push_back(left);
+        }
+    }
+    return true;
 }
 
 bool PrintQueue::cancelReached(const JobToCancel& job) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 namespace testamero {
 
@@ -47,6 +48,32 @@ bool saysUnreachable(const QueueState& state) {
     });
 }
 
+// The service's own words for the state, when it gave any, else the program's.
+std::string reasonFrom(const QueueState& state, const char* otherwise) {
+    for (const std::string& said : state.messages) {
+        if (!said.empty()) {
+            return said;
+        }
+    }
+    return otherwise;
+}
+
+QueueReading failed(PrinterAnswer answer, std::string reason) {
+    return {JobProgress::Failed, answer, std::move(reason), false};
+}
+
+QueueReading stopped(PrinterAnswer answer, std::string reason) {
+    return {JobProgress::Stopped, answer, std::move(reason), false};
+}
+
+QueueReading onItsWay(std::string reason) {
+    return {JobProgress::MakingProgress, PrinterAnswer::Accepted, std::move(reason), false};
+}
+
+bool isPaperOut(const std::string& reason) {
+    return hasBase(reason, "media-empty") || hasBase(reason, "media-needed");
+}
+
 }  // namespace
 
 bool printerIsUnreachable(const QueueState& state) {
@@ -55,45 +82,74 @@ bool printerIsUnreachable(const QueueState& state) {
            saysUnreachable(state);
 }
 
-PrinterAnswer answerForQueueState(const QueueState& state, std::chrono::milliseconds waitingTime) {
+// Once the copy's document is whole at the service, a job the service no longer knows is one
+// it has finished with; a queue it no longer knows cannot print it. Rejecting jobs stops only
+// new ones, so it matters before the copy's job is made and not after.
+QueueReading answerForQueueState(const QueueState& state) {
+    if (!state.reached) {
+        return stopped(PrinterAnswer::Timeout, "The print service does not answer.");
+    }
+    if (state.jobState == JobState::Completed) {
+        return {JobProgress::Done, PrinterAnswer::Accepted, "", false};
+    }
+    if (!state.queueKnown) {
+        return {JobProgress::Failed, PrinterAnswer::Fault, "The queue is not there any more.",
+                true};
+    }
+    if (!state.jobKnown) {
+        return {JobProgress::Done, PrinterAnswer::Accepted, "", false};
+    }
     switch (state.jobState) {
-        case JobState::Completed:
-            return PrinterAnswer::Accepted;
         // A held job waits for someone to release it, which nobody does while the program waits.
         case JobState::Held:
-        case JobState::Stopped:
+            return failed(PrinterAnswer::Fault, reasonFrom(state, "The job is held."));
         case JobState::Cancelled:
+            return failed(PrinterAnswer::Fault, reasonFrom(state, "The job was cancelled."));
         case JobState::Aborted:
-            return PrinterAnswer::Fault;
+            return failed(PrinterAnswer::Fault, reasonFrom(state, "The job was aborted."));
         case JobState::None:
+            if (state.printerState == QueueActivity::Stopped) {
+                return failed(PrinterAnswer::Fault, reasonFrom(state, "The queue is stopped."));
+            }
+            if (!state.acceptingJobs) {
+                return failed(PrinterAnswer::Fault, reasonFrom(state, "The queue takes no jobs."));
+            }
+            // Before the copy has a job there is nothing for the printer to be out of paper or
+            // out of reach for.
+            return onItsWay("");
         case JobState::Pending:
         case JobState::Processing:
+        case JobState::Stopped:
+        case JobState::Completed:
             break;
     }
-    if (state.printerState == QueueActivity::Stopped || !state.acceptingJobs) {
-        return PrinterAnswer::Fault;
-    }
-    // Before the copy has a job there is nothing for the printer to be out of paper or out of
-    // reach for.
-    if (state.jobState == JobState::None) {
-        return PrinterAnswer::Accepted;
-    }
     // A backend that finds the paper still out keeps the old reason rather than report it anew,
-    // so an old one counts once it has lasted the waiting time into the job.
+    // so an old one counts once nothing has moved for the waiting time.
     for (const std::string& reason : state.printerReasons) {
-        if (!hasBase(reason, "media-empty") && !hasBase(reason, "media-needed")) {
+        if (!isPaperOut(reason)) {
             continue;
         }
         const bool old = std::find(state.reasonsBeforeJob.begin(), state.reasonsBeforeJob.end(),
                                    reason) != state.reasonsBeforeJob.end();
-        if (!old || state.waitedFor >= waitingTime) {
-            return PrinterAnswer::OutOfPaper;
-        }
+        return old ? stopped(PrinterAnswer::OutOfPaper, reasonFrom(state, "Out of paper."))
+                   : failed(PrinterAnswer::OutOfPaper, reasonFrom(state, "Out of paper."));
     }
-    if (printerIsUnreachable(state) && state.unreachableFor >= waitingTime) {
-        return PrinterAnswer::Timeout;
+    if (state.jobState == JobState::Stopped) {
+        return stopped(PrinterAnswer::Timeout, reasonFrom(state, "The job is stopped."));
     }
-    return PrinterAnswer::Accepted;
+    if (state.printerState == QueueActivity::Stopped) {
+        return stopped(PrinterAnswer::Timeout, reasonFrom(state, "The queue is stopped."));
+    }
+    if (printerIsUnreachable(state)) {
+        return stopped(PrinterAnswer::Timeout, reasonFrom(state, "The printer cannot be reached."));
+    }
+    if (state.jobState == JobState::Processing || state.printerState == QueueActivity::Processing) {
+        return onItsWay(reasonFrom(state, ""));
+    }
+    // A job waiting on a queue that prints nothing, as a service that started again can leave
+    // one.
+    return stopped(PrinterAnswer::Timeout,
+                   reasonFrom(state, "The job waits on a queue that is not printing."));
 }
 
 }  // namespace testamero
