@@ -38,6 +38,9 @@ using testing::wholeOnAPage;
 using testing::WillBlock;
 using testing::WillFixture;
 
+constexpr std::string_view kCopiesQuestion =
+    "DO YOU WISH TO PRINT AN ADDITIONAL COPY OF THIS WILL?";
+
 // The built program with its answers typed into a pipe as the test goes, so the test can act
 // on the printer between two answers; its screen goes to a file.
 class PipedProgram {
@@ -252,6 +255,174 @@ TEST_F(PrintQueueRun, UnreachablePrinterTimesOutUnderAGermanLocale) {
         << run.screen;
     EXPECT_EQ(service_.unfinishedJobs(), "");
 }
+
+// The destination a user has chosen with the print service's own tools: their lpoptions
+// default under their home folder, LPDEST, or an instance with options of its own. The program
+// prints where `lpstat -d` and `lp` do.
+struct DestinationCase {
+    const char* name;
+    const char* setting;
+    std::vector<std::pair<std::string, std::string>> environment;
+    // The queue the will goes to, and how many times the printer gets it.
+    const char* queue;
+    int copies;
+};
+
+const std::vector<DestinationCase> kDestinations = {
+    {"UsersDefault", "cups:", {}, "q2", 1},
+    {"UsersDefaultWithNoSetting", "", {}, "q2", 1},
+    {"Lpdest", "cups:", {{"LPDEST", "q1"}}, "q1", 1},
+    {"PrinterVariable", "cups:", {{"PRINTER", "q1"}}, "q1", 1},
+    {"InstanceWithTwoCopies", "cups:q1/draft", {}, "q1", 2},
+};
+
+class DestinationRun : public PrintQueueRun,
+                       public ::testing::WithParamInterface<DestinationCase> {};
+
+TEST_P(DestinationRun, PrintsWhereTheUsersOwnToolsDo) {
+    const DestinationCase& chosen = GetParam();
+    if (*chosen.setting == '\0' && std::filesystem::exists("/dev/lp0")) {
+        GTEST_SKIP() << "this machine has a parallel printer, which comes first";
+    }
+    RawPrinterListener other;
+    service_.addRawQueue("q1", chosen.queue == std::string("q1") ? printer_.port() : other.port());
+    service_.addRawQueue("q2", chosen.queue == std::string("q2") ? printer_.port() : other.port());
+    service_.administer({"lpadmin", "-d", "q1"});
+    TemporaryDirectory home;
+    std::filesystem::create_directory(home.file(".cups"));
+    std::ofstream(home.file(".cups/lpoptions")) << "Default q2\nDest q1/draft copies=2\n";
+    auto environment = queueSetting(service_, chosen.setting);
+    environment.emplace_back("HOME", home.path());
+    environment.insert(environment.end(), chosen.environment.begin(), chosen.environment.end());
+    if (chosen.copies == 1) {
+        EXPECT_EQ(testing::runCommand({"lpstat", "-d"}, environment).output,
+                  std::string("system default destination: ") + chosen.queue + "\n");
+    }
+    const WillFixture will = readWillFixture("shortest_at_32.txt");
+    const auto run = runBinary(typedLines(will.answers) + "N\n", environment);
+    EXPECT_EQ(run.exitStatus, 0) << run.screen;
+    std::string printed;
+    for (int copy = 0; copy < chosen.copies; ++copy) {
+        printed += will.printerBytes;
+    }
+    EXPECT_EQ(printer_.jobs(), std::vector<std::string>{printed});
+    EXPECT_TRUE(other.jobs().empty());
+    EXPECT_EQ(service_.unfinishedJobs(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, DestinationRun, ::testing::ValuesIn(kDestinations),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// What happens to the queue or its service in the run, and what the user is shown for it: the
+// copies question for a will printed, else the failure and the print-again question.
+struct ServiceEventCase {
+    const char* name;
+    // More lines for the service's configuration.
+    const char* settings;
+    // Before the interview, after the program has found its queue.
+    std::function<void(PrintService&)> atStart;
+    // Once the printer has the whole will, which it holds for a few seconds more.
+    std::function<void(PrintService&)> inTheJob;
+    // Whether the program reaches the service through a proxy that answers Create-Job late.
+    bool slowToCreate;
+    // Empty for a will printed.
+    std::string_view message;
+};
+
+const auto kNothing = [](PrintService&) {};
+
+const std::vector<ServiceEventCase> kServiceEvents = {
+    {"ServiceHungForAMoment", "", kNothing,
+     [](PrintService& service) {
+         service.pause();
+         std::this_thread::sleep_for(3s);
+         service.resume();
+     },
+     false, ""},
+    {"ServiceEndedAndStartedAgain", "", kNothing,
+     [](PrintService& service) {
+         service.end();
+         std::this_thread::sleep_for(1s);
+         service.startAgain();
+     },
+     false, "Device Timeout at address 0002:0060"},
+    {"NoJobHistory", "PreserveJobHistory No", kNothing, kNothing, false, ""},
+    {"QueueRejectsJobs", "", kNothing,
+     [](PrintService& service) {
+         service.administer({"cupsreject", "lineprinter"});
+     },
+     false, ""},
+    {"QueueDisabled", "", kNothing,
+     [](PrintService& service) {
+         service.administer({"cupsdisable", "lineprinter"});
+     },
+     false, "Device Timeout at address 0002:0060"},
+    {"QueueDeletedAfterStart", "",
+     [](PrintService& service) {
+         service.administer({"lpadmin", "-x", "lineprinter"});
+     },
+     kNothing, false, testing::kDeviceUnavailable},
+    {"QueueDeletedInTheJob", "", kNothing,
+     [](PrintService& service) {
+         service.administer({"lpadmin", "-x", "lineprinter"});
+     },
+     false, "Device Unavailable at address 0002:0060"},
+    {"CreateJobAnsweredLate", "", kNothing, kNothing, true, "Device Timeout at address 0002:0050"},
+};
+
+class ServiceEventRun : public ::testing::TestWithParam<ServiceEventCase> {};
+
+TEST_P(ServiceEventRun, ShowsWhatTheUserExpectsAndLeavesNoJob) {
+    const ServiceEventCase& event = GetParam();
+    PrintService service(event.settings);
+    ASSERT_TRUE(service.running());
+    RawPrinterListener printer(4s);
+    service.addRawQueue("lineprinter", printer.port());
+    const int port = std::stoi(service.server().substr(service.server().rfind(':') + 1));
+    testing::SlowAnswerProxy slow(port, 0x0005, event.slowToCreate ? 5s : 0s);
+    auto environment = queueSetting(service, "cups:lineprinter");
+    if (event.slowToCreate) {
+        environment.emplace_back("CUPS_SERVER", slow.server());
+    }
+    const WillFixture will = readWillFixture("shortest_at_32.txt");
+    const auto started = std::chrono::steady_clock::now();
+    PipedProgram program(environment);
+    ASSERT_TRUE(program.waitForScreen([](const std::string& screen) {
+        return screen.find("TESTAMERO") != std::string::npos;
+    })) << program.screen();
+    event.atStart(service);
+    std::thread actor([&] {
+        for (int tries = 0; tries < 1500 && printer.jobs().empty(); ++tries) {
+            std::this_thread::sleep_for(20ms);
+        }
+        if (!printer.jobs().empty()) {
+            event.inTheJob(service);
+        }
+    });
+    program.type(typedLines(will.answers));
+    const std::string expected = event.message.empty() ? std::string(kCopiesQuestion)
+                                                       : testing::printAgainAfter(event.message);
+    const bool shown = program.waitForScreen(
+        [&](const std::string& screen) { return screen.find(expected) != std::string::npos; });
+    const auto took = std::chrono::steady_clock::now() - started;
+    actor.join();
+    ASSERT_TRUE(shown) << program.screen();
+    EXPECT_LT(took, 50s);
+    program.type("N\n");
+    EXPECT_EQ(program.waitForExit(), 0) << program.screen();
+    EXPECT_EQ(service.unfinishedJobs(), "") << service.errorLog();
+    // Whatever reached the printer is the will as a file gets it, and a printed will is there
+    // once.
+    for (const std::string& job : printer.jobs()) {
+        EXPECT_EQ(job, will.printerBytes);
+    }
+    if (event.message.empty()) {
+        EXPECT_EQ(printer.jobs().size(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, ServiceEventRun, ::testing::ValuesIn(kServiceEvents),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A program in a tmux pane of its own, 80 by 25, so that it has a terminal (/dev/tty) where the
 // print service's library could ask its own questions, even when its answers come from a file.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -107,6 +108,20 @@ void addMessage(QueueState& state, ipp_t* response, const char* name) {
     if (const char* said = stringOf(response, name); said != nullptr && *said != '\0') {
         state.messages.emplace_back(said);
     }
+}
+
+// The destination the environment makes the user's default, as the service's own commands read
+// it: LPDEST, else PRINTER unless it names the traditional "lp"; libcups' list marks only the
+// default from the user's options or the service.
+std::string defaultFromEnvironment() {
+    const char* chosen = std::getenv("LPDEST");
+    if (chosen == nullptr) {
+        chosen = std::getenv("PRINTER");
+        if (chosen != nullptr && std::string_view(chosen) == "lp") {
+            chosen = nullptr;
+        }
+    }
+    return chosen != nullptr ? chosen : "";
 }
 
 // The paper the queue prints on by default, in points, from its name; a raw queue has no driver
@@ -251,10 +266,11 @@ void PrintQueue::lookUp() {
     if (!connect(kLookUpWait)) {
         return;
     }
-    const std::size_t slash = name_.find('/');
-    const std::string name = name_.substr(0, slash);
+    const std::string chosen = name_.empty() ? defaultFromEnvironment() : name_;
+    const std::size_t slash = chosen.find('/');
+    const std::string name = chosen.substr(0, slash);
     const std::string instance =
-        slash == std::string::npos ? std::string() : name_.substr(slash + 1);
+        slash == std::string::npos ? std::string() : chosen.substr(slash + 1);
     // libcups asks the service more than once while it makes the list, each time with the whole
     // wait; one short question first finds a service that does not answer.
     ipp_t* probe = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
