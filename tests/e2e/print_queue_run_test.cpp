@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -391,8 +392,9 @@ TEST_P(ServiceEventRun, ShowsWhatTheUserExpectsAndLeavesNoJob) {
         return screen.find("TESTAMERO") != std::string::npos;
     })) << program.screen();
     event.atStart(service);
+    std::atomic<bool> ended{false};
     std::thread actor([&] {
-        for (int tries = 0; tries < 1500 && printer.jobs().empty(); ++tries) {
+        while (!ended && printer.jobs().empty()) {
             std::this_thread::sleep_for(20ms);
         }
         if (!printer.jobs().empty()) {
@@ -405,11 +407,13 @@ TEST_P(ServiceEventRun, ShowsWhatTheUserExpectsAndLeavesNoJob) {
     const bool shown = program.waitForScreen(
         [&](const std::string& screen) { return screen.find(expected) != std::string::npos; });
     const auto took = std::chrono::steady_clock::now() - started;
+    ended = true;
     actor.join();
     ASSERT_TRUE(shown) << program.screen();
     EXPECT_LT(took, 50s);
+    // N at the print-again question ends the program without the will: status 1.
     program.type("N\n");
-    EXPECT_EQ(program.waitForExit(), 0) << program.screen();
+    EXPECT_EQ(program.waitForExit(), event.message.empty() ? 0 : 1) << program.screen();
     EXPECT_EQ(service.unfinishedJobs(), "") << service.errorLog();
     // Whatever reached the printer is the will as a file gets it, and a printed will is there
     // once.
