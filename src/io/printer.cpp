@@ -43,9 +43,10 @@ bool sameLocation(FailureLocation one, FailureLocation other) {
     return one.component == other.component && one.operation == other.operation;
 }
 
-void throwUnlessAccepted(PrinterAnswer answer, FailureLocation where) {
+// The failure carries the cause the port gave with its answer.
+void throwUnlessAccepted(PrinterAnswer answer, FailureLocation where, const std::string& cause) {
     if (answer != PrinterAnswer::Accepted) {
-        throw Failure(failureFor(answer), where);
+        throw Failure(failureFor(answer), where, cause);
     }
 }
 
@@ -102,7 +103,7 @@ void Printer::beginCopy(float charactersPerLine) {
     if (!port_->available()) {
         return;
     }
-    throwUnlessAccepted(start.answer, kAtBeginCopy);
+    throwUnlessAccepted(start.answer, kAtBeginCopy, start.cause);
     if (start.linesPerPage && *start.linesPerPage > 0) {
         linesPerPage_ = start.linesPerPage;
     }
@@ -117,9 +118,9 @@ void Printer::endCopy() {
     holdingLines_ = false;
     checkPrinterIsThere(kAtEndCopy);
     sendGathered();
-    const PrinterAnswer answer = port_->endCopy();
+    const CopyEnd end = port_->endCopy();
     checkPrinterIsThere(kAtEndCopy);
-    throwUnlessAccepted(answer, kAtEndCopy);
+    throwUnlessAccepted(end.answer, kAtEndCopy, end.cause);
 }
 
 void Printer::restart() {
@@ -149,7 +150,7 @@ int Printer::paperLinesFor(std::size_t printableBytes) {
 
 void Printer::checkPrinterIsThere(FailureLocation where) const {
     if (!port_->available()) {
-        throw Failure(FailureKind::DeviceUnavailable, where);
+        throw Failure(FailureKind::DeviceUnavailable, where, port_->absenceCause());
     }
 }
 
@@ -242,7 +243,8 @@ void Printer::sendGathered() {
     }
     dropGathered();
     throwUnlessAccepted(
-        reply.answer == PrinterAnswer::Accepted ? PrinterAnswer::Fault : reply.answer, where);
+        reply.answer == PrinterAnswer::Accepted ? PrinterAnswer::Fault : reply.answer, where,
+        reply.cause);
 }
 
 void Printer::dropGathered() {

@@ -206,8 +206,9 @@ TEST(TerminalRun, KeysTypedDuringTheTitlePauseAreKeptInOrder) {
     for (const std::string& row : during) {
         shown += "|" + row + "\n";
     }
-    EXPECT_TRUE(std::ranges::find(onTheWay, during) != onTheWay.end()) << "right after typing:\n"
-                                                                       << shown;
+    EXPECT_TRUE(std::find(onTheWay.begin(), onTheWay.end(), during) != onTheWay.end())
+        << "right after typing:\n"
+        << shown;
     ASSERT_TRUE(run.waitForScreen(answered)) << run.describe();
 }
 
@@ -413,7 +414,7 @@ bool askedLast(const Rows& rows, std::string_view question) {
 }
 
 bool anyRowIs(const Rows& rows, std::string_view text) {
-    return std::ranges::find(rows, text) != rows.end();
+    return std::find(rows.begin(), rows.end(), text) != rows.end();
 }
 
 // Answers the introduction and the width question on a dumb terminal and waits for the name

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -222,13 +221,16 @@ PrinterReply PrinterDevice::sendEachByteWithItsStatus(std::string_view bytes) {
 // printer that stops taking bytes is waited for, the waiting time counted from when it stopped.
 PrinterReply PrinterDevice::write(std::string_view bytes) {
     std::size_t taken = 0;
-    std::optional<Clock::time_point> deadline;
+    // Set when the printer stops taking bytes. Not an optional: g++ 12 then sees its time read
+    // before it is set, on 32-bit builds and with the library's assertions.
+    bool waiting = false;
+    Clock::time_point deadline{};
     bool pollSaidReady = false;
     while (taken < bytes.size()) {
         const ssize_t written = ::write(descriptor_, bytes.data() + taken, bytes.size() - taken);
         if (written > 0) {
             taken += static_cast<std::size_t>(written);
-            deadline.reset();
+            waiting = false;
             pollSaidReady = false;
             continue;
         }
@@ -236,10 +238,11 @@ PrinterReply PrinterDevice::write(std::string_view bytes) {
             return {taken, answerForWriteError(errno)};
         }
         const Clock::time_point now = Clock::now();
-        if (!deadline) {
+        if (!waiting) {
             deadline = now + waitingTime_;
+            waiting = true;
         }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
         if (left.count() <= 0) {
             return {taken, PrinterAnswer::Timeout};
         }

@@ -174,11 +174,14 @@ struct PrintQueue::Reply {
         return response != nullptr &&
                ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND;
     }
-    // The service's words for a refusal, or libcups' for a request that got no answer.
+    // Why the request failed, as a failure's cause: the service's words for a refusal.
     std::string why() const {
-        const char* said = response != nullptr ? stringOf(response.get(), "status-message")
-                                               : cupsLastErrorString();
-        return said != nullptr ? said : "";
+        if (!reached) {
+            return kServiceSilent;
+        }
+        const char* said =
+            response != nullptr ? stringOf(response.get(), "status-message") : nullptr;
+        return serviceSays(said != nullptr ? said : cupsLastErrorString());
     }
 };
 
@@ -197,6 +200,10 @@ PrintQueue::~PrintQueue() {
 
 bool PrintQueue::available() const {
     return !printerUri_.empty();
+}
+
+std::string PrintQueue::absenceCause() const {
+    return available() ? std::string() : cause_;
 }
 
 void PrintQueue::reopen() {
@@ -394,13 +401,13 @@ CopyStart PrintQueue::beginCopy(float charactersPerLine) {
     leave();
     cause_.clear();
     if (!available()) {
-        return {PrinterAnswer::Fault, std::nullopt};
+        return {PrinterAnswer::Fault, std::nullopt, cause_};
     }
     const QueueState before =
         waitForAnswer([this] { return look(); }, waitingTime_, clock_, sleeper_);
     if (const QueueReading reading = answerForQueueState(before);
         reading.progress != JobProgress::MakingProgress) {
-        return {failWith(reading), std::nullopt};
+        return {failWith(reading), std::nullopt, cause_};
     }
     reasonsBeforeJob_ = before.printerReasons;
 
@@ -437,11 +444,11 @@ CopyStart PrintQueue::beginCopy(float charactersPerLine) {
     if (!created.reached) {
         unansweredCreateAt_ = printerUri_;
         cancelJobsLeftBehind();
-        return {failJob(PrinterAnswer::Timeout, created.why()), std::nullopt};
+        return {failJob(PrinterAnswer::Timeout, created.why()), std::nullopt, cause_};
     }
     const int job = created.succeeded() ? integerOf(created.response.get(), "job-id") : 0;
     if (job <= 0) {
-        return {failJob(PrinterAnswer::Fault, created.why()), std::nullopt};
+        return {failJob(PrinterAnswer::Fault, created.why()), std::nullopt, cause_};
     }
     jobId_ = job;
 
@@ -454,9 +461,9 @@ CopyStart PrintQueue::beginCopy(float charactersPerLine) {
     ippAddBoolean(document.get(), IPP_TAG_OPERATION, "last-document", 1);
     if (cupsSendRequest(connection_, document.get(), resource_.c_str(), CUPS_LENGTH_VARIABLE) !=
         HTTP_STATUS_CONTINUE) {
-        const std::string why = cupsLastErrorString();
+        std::string why = serviceSays(cupsLastErrorString());
         disconnect();
-        return {failJob(PrinterAnswer::Fault, why), std::nullopt};
+        return {failJob(PrinterAnswer::Fault, std::move(why)), std::nullopt, cause_};
     }
     documentOpen_ = true;
     if (page_) {
@@ -478,26 +485,26 @@ PrinterReply PrintQueue::send(std::string_view bytes) {
     const std::string text = page_ ? textForPages(bytes) : std::string();
     const std::string_view sent = page_ ? std::string_view(text) : bytes;
     if (cupsWriteRequestData(connection_, sent.data(), sent.size()) != HTTP_STATUS_CONTINUE) {
-        return {0, failJob(PrinterAnswer::Fault, cupsLastErrorString())};
+        return {0, failJob(PrinterAnswer::Fault, serviceSays(cupsLastErrorString())), cause_};
     }
     return {bytes.size(), PrinterAnswer::Accepted};
 }
 
 // A service that does not answer for the finished document is waited for like a printer that
 // cannot be reached: the job may be on its way all the same.
-PrinterAnswer PrintQueue::endCopy() {
+CopyEnd PrintQueue::endCopy() {
     if (!documentOpen_) {
-        return failJob(PrinterAnswer::Fault, "");
+        return {failJob(PrinterAnswer::Fault, ""), cause_};
     }
     documentOpen_ = false;
     const Reply finished = replyTo(cupsGetResponse(connection_, resource_.c_str()));
     if (finished.reached && !finished.succeeded()) {
-        return failJob(PrinterAnswer::Fault, finished.why());
+        return {failJob(PrinterAnswer::Fault, finished.why()), cause_};
     }
     const QueueReading reading =
         waitForJob([this] { return look(); }, reasonsBeforeJob_, waitingTime_, clock_, sleeper_);
     if (reading.progress != JobProgress::Done) {
-        return failWith(reading);
+        return {failWith(reading), cause_};
     }
     jobId_ = 0;
     return PrinterAnswer::Accepted;

@@ -43,11 +43,12 @@ class PrintQueue final : public PrinterPort {
     PrintQueue& operator=(const PrintQueue&) = delete;
 
     bool available() const override;
+    std::string absenceCause() const override;
     PrinterReply send(std::string_view bytes) override;
     void reopen() override;
     void leave() override;
     CopyStart beginCopy(float charactersPerLine) override;
-    PrinterAnswer endCopy() override;
+    CopyEnd endCopy() override;
 
     // Why the last copy that failed did, in the print service's words where it gave any.
     const std::string& lastCause() const { return cause_; }

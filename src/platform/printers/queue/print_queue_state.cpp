@@ -48,14 +48,15 @@ bool saysUnreachable(const QueueState& state) {
     });
 }
 
-// The service's own words for the state, when it gave any, else the program's.
-std::string reasonFrom(const QueueState& state, const char* otherwise) {
+// The program's words for the state, then the service's first words about it, if any.
+std::string reasonFrom(const QueueState& state, const char* ours) {
+    std::string reason = ours;
     for (const std::string& said : state.messages) {
         if (!said.empty()) {
-            return said;
+            return reason + "\n" + serviceSays(said);
         }
     }
-    return otherwise;
+    return reason;
 }
 
 QueueReading failed(PrinterAnswer answer, std::string reason) {
@@ -66,8 +67,8 @@ QueueReading stopped(PrinterAnswer answer, std::string reason) {
     return {JobProgress::Stopped, answer, std::move(reason), false};
 }
 
-QueueReading onItsWay(std::string reason) {
-    return {JobProgress::MakingProgress, PrinterAnswer::Accepted, std::move(reason), false};
+QueueReading onItsWay() {
+    return {JobProgress::MakingProgress, PrinterAnswer::Accepted, "", false};
 }
 
 bool isPaperOut(const std::string& reason) {
@@ -75,6 +76,17 @@ bool isPaperOut(const std::string& reason) {
 }
 
 }  // namespace
+
+std::string serviceSays(std::string_view words) {
+    if (words.empty()) {
+        return {};
+    }
+    std::string said = "PRINT SERVICE: ";
+    for (const char letter : words) {
+        said += static_cast<unsigned char>(letter) < 32 || letter == 127 ? ' ' : letter;
+    }
+    return said;
+}
 
 bool printerIsUnreachable(const QueueState& state) {
     return !state.reached ||
@@ -87,13 +99,13 @@ bool printerIsUnreachable(const QueueState& state) {
 // new ones, so it matters before the copy's job is made and not after.
 QueueReading answerForQueueState(const QueueState& state) {
     if (!state.reached) {
-        return stopped(PrinterAnswer::Timeout, "The print service does not answer.");
+        return stopped(PrinterAnswer::Timeout, kServiceSilent);
     }
     if (state.jobState == JobState::Completed) {
         return {JobProgress::Done, PrinterAnswer::Accepted, "", false};
     }
     if (!state.queueKnown) {
-        return {JobProgress::Failed, PrinterAnswer::Fault, "The queue is not there any more.",
+        return {JobProgress::Failed, PrinterAnswer::Fault, "THE QUEUE IS NOT THERE ANY MORE.",
                 true};
     }
     if (!state.jobKnown) {
@@ -102,21 +114,21 @@ QueueReading answerForQueueState(const QueueState& state) {
     switch (state.jobState) {
         // A held job waits for someone to release it, which nobody does while the program waits.
         case JobState::Held:
-            return failed(PrinterAnswer::Fault, reasonFrom(state, "The job is held."));
+            return failed(PrinterAnswer::Fault, reasonFrom(state, "THE JOB IS HELD."));
         case JobState::Cancelled:
-            return failed(PrinterAnswer::Fault, reasonFrom(state, "The job was cancelled."));
+            return failed(PrinterAnswer::Fault, reasonFrom(state, "THE JOB WAS CANCELLED."));
         case JobState::Aborted:
-            return failed(PrinterAnswer::Fault, reasonFrom(state, "The job was aborted."));
+            return failed(PrinterAnswer::Fault, reasonFrom(state, "THE JOB WAS ABORTED."));
         case JobState::None:
             if (state.printerState == QueueActivity::Stopped) {
-                return failed(PrinterAnswer::Fault, reasonFrom(state, "The queue is stopped."));
+                return failed(PrinterAnswer::Fault, reasonFrom(state, "THE QUEUE IS STOPPED."));
             }
             if (!state.acceptingJobs) {
-                return failed(PrinterAnswer::Fault, reasonFrom(state, "The queue takes no jobs."));
+                return failed(PrinterAnswer::Fault, reasonFrom(state, "THE QUEUE TAKES NO JOBS."));
             }
             // Before the copy has a job there is nothing for the printer to be out of paper or
             // out of reach for.
-            return onItsWay("");
+            return onItsWay();
         case JobState::Pending:
         case JobState::Processing:
         case JobState::Stopped:
@@ -131,25 +143,27 @@ QueueReading answerForQueueState(const QueueState& state) {
         }
         const bool old = std::find(state.reasonsBeforeJob.begin(), state.reasonsBeforeJob.end(),
                                    reason) != state.reasonsBeforeJob.end();
-        return old ? stopped(PrinterAnswer::OutOfPaper, reasonFrom(state, "Out of paper."))
-                   : failed(PrinterAnswer::OutOfPaper, reasonFrom(state, "Out of paper."));
+        return old ? stopped(PrinterAnswer::OutOfPaper,
+                             reasonFrom(state, "THE PRINTER IS OUT OF PAPER."))
+                   : failed(PrinterAnswer::OutOfPaper,
+                            reasonFrom(state, "THE PRINTER IS OUT OF PAPER."));
     }
     if (state.jobState == JobState::Stopped) {
-        return stopped(PrinterAnswer::Timeout, reasonFrom(state, "The job is stopped."));
+        return stopped(PrinterAnswer::Timeout, reasonFrom(state, "THE JOB IS STOPPED."));
     }
     if (state.printerState == QueueActivity::Stopped) {
-        return stopped(PrinterAnswer::Timeout, reasonFrom(state, "The queue is stopped."));
+        return stopped(PrinterAnswer::Timeout, reasonFrom(state, "THE QUEUE IS STOPPED."));
     }
     if (printerIsUnreachable(state)) {
-        return stopped(PrinterAnswer::Timeout, reasonFrom(state, "The printer cannot be reached."));
+        return stopped(PrinterAnswer::Timeout, reasonFrom(state, "THE PRINTER CANNOT BE REACHED."));
     }
     if (state.jobState == JobState::Processing || state.printerState == QueueActivity::Processing) {
-        return onItsWay(reasonFrom(state, ""));
+        return onItsWay();
     }
     // A job waiting on a queue that prints nothing, as a service that started again can leave
     // one.
     return stopped(PrinterAnswer::Timeout,
-                   reasonFrom(state, "The job waits on a queue that is not printing."));
+                   reasonFrom(state, "THE JOB WAITS ON A QUEUE THAT IS NOT PRINTING."));
 }
 
 }  // namespace testamero

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/printer_port.h"
@@ -48,8 +49,8 @@ struct QueueState {
 
 // What one look says of the copy: done, still on its way, stopped (which becomes `answer` once
 // nothing has moved for the printer's waiting time), or failed now with `answer`. `reason` says
-// why in the service's words where it gave any. A queue that is gone fails as a fault of a
-// printer that is no longer there.
+// why, as a failure's cause: the program's words, then on a line of its own the service's where
+// it gave any. A queue that is gone fails as a fault of a printer that is no longer there.
 enum class JobProgress { Done, MakingProgress, Stopped, Failed };
 struct QueueReading {
     JobProgress progress = JobProgress::MakingProgress;
@@ -57,6 +58,12 @@ struct QueueReading {
     std::string reason;
     bool queueGone = false;
 };
+
+// The words a failure's cause is shown in: the program's own in capitals, the service's after
+// "PRINT SERVICE: " as it said them, control characters made blanks so that they cannot steer
+// the terminal; an empty text says nothing.
+inline constexpr const char* kServiceSilent = "THE PRINT SERVICE DOES NOT ANSWER.";
+std::string serviceSays(std::string_view words);
 
 // Whether this look finds the printer cut off: the service does not answer, or it says it
 // cannot reach the printer or that the printer is off line, by a reason keyword or, as the

@@ -54,7 +54,7 @@ class PrintQueueTest : public ::testing::Test {
             EXPECT_EQ(reply.taken, end - at);
             at = end;
         }
-        return queue.endCopy();
+        return queue.endCopy().answer;
     }
 
     void expectNoJobLeft() const {
@@ -366,7 +366,7 @@ TEST(PrintQueueWithoutHistory, ForgottenJobIsAPrintedCopy) {
     ASSERT_TRUE(queue.beginCopy(80).answer == PrinterAnswer::Accepted);
     ASSERT_EQ(queue.send("A LINE\r\n\f").answer, PrinterAnswer::Accepted);
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(queue.endCopy(), PrinterAnswer::Accepted) << queue.lastCause();
+    EXPECT_EQ(queue.endCopy().answer, PrinterAnswer::Accepted) << queue.lastCause();
     EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
     EXPECT_EQ(printer.jobs(), std::vector<std::string>{"A LINE\r\n\f"});
     EXPECT_EQ(service.unfinishedJobs(), "");
@@ -389,7 +389,8 @@ TEST_F(PrintQueueTest, QueueDeletedAfterStartIsNoLongerThere) {
     } catch (const Failure& failure) {
         EXPECT_EQ(failure.kind(), FailureKind::DeviceUnavailable);
     }
-    EXPECT_EQ(queue.lastCause(), "The queue is not there any more.");
+    EXPECT_EQ(queue.lastCause().substr(0, queue.lastCause().find('\n')),
+              "THE QUEUE IS NOT THERE ANY MORE.");
     service_.addRawQueue("lineprinter", printer.port());
     channel.restart();
     ASSERT_EQ(printCopy(queue, "A LINE\r\n\f"), PrinterAnswer::Accepted);
@@ -405,7 +406,7 @@ TEST_F(PrintQueueTest, ServiceEndedBeforeTheCopyTimesOutAfterTheWaitingTime) {
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(printCopy(queue, "A LINE\r\n\f"), PrinterAnswer::Timeout);
     EXPECT_GE(std::chrono::steady_clock::now() - started, 2s);
-    EXPECT_EQ(queue.lastCause(), "The print service does not answer.");
+    EXPECT_EQ(queue.lastCause(), "THE PRINT SERVICE DOES NOT ANSWER.");
     service_.startAgain();
     expectNoJobLeft();
 }
@@ -569,7 +570,7 @@ class RecordedQueue final : public PrinterPort {
         linesPerPage = start.linesPerPage;
         return start;
     }
-    PrinterAnswer endCopy() override { return queue_.endCopy(); }
+    CopyEnd endCopy() override { return queue_.endCopy(); }
 
     std::optional<int> linesPerPage;
     std::string bytes;
