@@ -428,6 +428,115 @@ TEST_P(ServiceEventRun, ShowsWhatTheUserExpectsAndLeavesNoJob) {
 INSTANTIATE_TEST_SUITE_P(Events, ServiceEventRun, ::testing::ValuesIn(kServiceEvents),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// The folder a run inside a network namespace of the test's own shares with the test outside.
+constexpr const char* kOwnNetworkFolder = "TESTAMERO_TEST_OWN_NETWORK";
+
+std::string testProgram() {
+    return std::filesystem::read_symlink("/proc/self/exe").string();
+}
+
+// Runs this test again inside a network and mount namespace of its own, with a message bus and
+// avahi of its own, so that what its printer announces over DNS-SD reaches no other machine and
+// no other test. False, with the reason, where such a namespace cannot be made.
+bool runInANetworkOfItsOwn(const TemporaryDirectory& folder, std::string& why) {
+    for (const char* tool : {"/usr/bin/unshare", "/usr/bin/dbus-daemon", "/usr/sbin/avahi-daemon",
+                             "/usr/sbin/ippeveprinter"}) {
+        if (!std::filesystem::exists(tool)) {
+            why = std::string(tool) + " is not installed";
+            return false;
+        }
+    }
+    const testing::CommandRun probe =
+        testing::runCommand({"unshare", "-n", "-m", "--propagation", "private", "true"}, {});
+    if (probe.exitStatus != 0) {
+        why = "unshare cannot make a network namespace here: " + probe.output;
+        return false;
+    }
+    std::ofstream(folder.file("avahi.conf"))
+        << "[server]\nuse-ipv4=yes\nuse-ipv6=no\nallow-interfaces=lo\nenable-dbus=yes\n"
+        << "[wide-area]\nenable-wide-area=no\n[publish]\npublish-hinfo=no\n"
+        << "publish-workstation=no\n";
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::ofstream(folder.file("network.sh"))
+        << "set -e\nip link set lo up\nip link set lo multicast on\n"
+        << "mkdir -p /run/dbus /run/avahi-daemon\n"
+        << "mount -t tmpfs tmpfs /run/dbus\nmount -t tmpfs tmpfs /run/avahi-daemon\n"
+        << "dbus-daemon --system --fork --nopidfile --print-pid > bus.pid\n"
+        << "avahi-daemon -D -f avahi.conf --no-chroot --no-rlimits\n"
+        << "status=0\n"
+        << testing::shellQuoted(testProgram()) << " --gtest_filter='*." << test
+        << "' || status=$?\n"
+        << "avahi-daemon -k || true\nkill $(cat bus.pid) || true\nexit $status\n";
+    const testing::CommandRun run =
+        testing::runCommand({"sh", "-c",
+                             "cd " + testing::shellQuoted(folder.path()) +
+                                 " && exec unshare -n -m --propagation private sh network.sh"},
+                            {{kOwnNetworkFolder, folder.path()}});
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+    return true;
+}
+
+// A printer that `lpstat -e` lists from DNS-SD and `lp -d` reaches through a queue the service
+// makes on demand: the program finds it at start and prints the will on it as `lp` would.
+TEST(NetworkPrinterRun, PrinterFoundOverDnsSdPrintsTheWillLikeLp) {
+    const char* shared = std::getenv(kOwnNetworkFolder);
+    if (shared == nullptr) {
+        TemporaryDirectory folder;
+        std::string why;
+        if (!runInANetworkOfItsOwn(folder, why)) {
+            GTEST_SKIP() << "no network of the test's own for DNS-SD: " << why;
+        }
+        return;
+    }
+    PrintService service;
+    ASSERT_TRUE(service.running());
+    const std::string spool = std::string(shared) + "/printed";
+    std::filesystem::create_directory(spool);
+    // The printer goes when the test does, however the test ends.
+    struct Process {
+        pid_t id = -1;
+        ~Process() {
+            if (id > 0) {
+                ::kill(id, SIGTERM);
+                ::waitpid(id, nullptr, 0);
+            }
+        }
+    } printer;
+    printer.id = ::fork();
+    if (printer.id == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDOUT_FILENO);
+        ::dup2(quiet, STDERR_FILENO);
+        ::execl("/usr/sbin/ippeveprinter", "ippeveprinter", "-p",
+                std::to_string(testing::freeLoopbackPort()).c_str(), "-f",
+                "application/pdf,text/plain,application/octet-stream", "-d", spool.c_str(), "-k",
+                "Lab Printer", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(printer.id, 0);
+    bool listed = false;
+    for (int tries = 0; tries < 100 && !listed; ++tries) {
+        listed = service.client({"lpstat", "-e"}).output.find("Lab_Printer") != std::string::npos;
+        std::this_thread::sleep_for(200ms);
+    }
+    EXPECT_TRUE(listed) << "lpstat -e never listed the printer";
+    EXPECT_EQ(service.client({"lpstat", "-p"}).output.find("Lab_Printer"), std::string::npos)
+        << "the printer had a queue before it was printed to";
+    const WillFixture will = readWillFixture("shortest_at_32.txt");
+    const auto run =
+        runBinary(typedLines(will.answers) + "N\n", queueSetting(service, "cups:Lab_Printer"));
+    EXPECT_EQ(run.exitStatus, 0) << run.screen << service.errorLog();
+    EXPECT_EQ(service.unfinishedJobs(), "");
+    // The printer keeps each job's document: the will, laid out on its pages as a PDF.
+    std::vector<std::string> documents;
+    for (const auto& entry : std::filesystem::directory_iterator(spool)) {
+        documents.push_back(testing::readFile(entry.path().string()));
+    }
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_TRUE(documents.front().starts_with("%PDF-"));
+}
+
 // A program in a tmux pane of its own, 80 by 25, so that it has a terminal (/dev/tty) where the
 // print service's library could ask its own questions, even when its answers come from a file.
 class PaneRun {

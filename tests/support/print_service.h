@@ -451,7 +451,11 @@ class PrintService {
             std::filesystem::create_directory_symlink(std::string("/usr/lib/cups/") + part,
                                                       file("bin/") + part);
         }
-        std::filesystem::create_symlink("/usr/lib/cups/backend/socket", file("bin/backend/socket"));
+        // The socket printer, and the network printers a queue made on demand reaches.
+        for (const char* backend : {"socket", "ipp", "ipps", "dnssd"}) {
+            std::filesystem::create_symlink(std::string("/usr/lib/cups/backend/") + backend,
+                                            file("bin/backend/") + backend);
+        }
         const std::string paperOut = file("bin/backend/paperout");
         std::ofstream(paperOut) << "#!/bin/sh\n"
                                    "# Asked for its devices, it finds none.\n"

@@ -36,6 +36,8 @@ constexpr std::chrono::milliseconds kConnectWait{1000};
 
 constexpr double kHundredthsOfMillimetrePerInch = 2540;
 
+constexpr const char* kNoQueueMade = "THE PRINT SERVICE MADE NO QUEUE FOR THE PRINTER.";
+
 static_assert(static_cast<int>(JobState::Pending) == IPP_JSTATE_PENDING &&
               static_cast<int>(JobState::Held) == IPP_JSTATE_HELD &&
               static_cast<int>(JobState::Processing) == IPP_JSTATE_PROCESSING &&
@@ -199,7 +201,7 @@ PrintQueue::~PrintQueue() {
 }
 
 bool PrintQueue::available() const {
-    return !printerUri_.empty();
+    return !printerUri_.empty() || onDemand_;
 }
 
 std::string PrintQueue::absenceCause() const {
@@ -268,6 +270,7 @@ PrintQueue::Reply PrintQueue::replyTo(ipp_t* response) {
 // there and one the program may not look at are all no printer.
 void PrintQueue::lookUp() {
     printerUri_.clear();
+    onDemand_ = false;
     page_.reset();
     forgetDestination();
     if (!connect(kLookUpWait)) {
@@ -298,21 +301,31 @@ void PrintQueue::lookUp() {
                               ? cupsGetOption("printer-uri-supported", destination_->num_options,
                                               destination_->options)
                               : nullptr;
-    if (address == nullptr) {
+    // A printer found on the network has no queue until it is printed to, as with `lp`.
+    if (address == nullptr && destination_ != nullptr &&
+        cupsGetOption("device-uri", destination_->num_options, destination_->options) != nullptr) {
+        onDemand_ = true;
+        httpSetTimeout(connection_, seconds(kRequestWait), nullptr, nullptr);
+        return;
+    }
+    if (address == nullptr || !learnQueue(address)) {
         forgetDestination();
         disconnect();
         return;
     }
-    const std::string uri = address;
+    // From now on each request may take the longer wait of printing.
+    httpSetTimeout(connection_, seconds(kRequestWait), nullptr, nullptr);
+}
+
+// The queue at this address, and the paper it prints on; false when the service does not tell.
+bool PrintQueue::learnQueue(const std::string& uri) {
     ipp_t* request = newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, uri);
     static constexpr std::array<const char*, 2> attributes{"printer-uri-supported",
                                                            "media-default"};
     requestAttributes(request, attributes);
     const Reply printer = ask(request, resourceOf(uri));
     if (!printer.succeeded()) {
-        forgetDestination();
-        disconnect();
-        return;
+        return false;
     }
     const char* supported = stringOf(printer.response.get(), "printer-uri-supported");
     printerUri_ = supported != nullptr ? supported : uri;
@@ -323,8 +336,28 @@ void PrintQueue::lookUp() {
             page_ = Page{*layout, paperName};
         }
     }
-    // From now on each request may take the longer wait of printing.
-    httpSetTimeout(connection_, seconds(kRequestWait), nullptr, nullptr);
+    return true;
+}
+
+// The service makes the temporary queue of a printer found on the network when asked about
+// it in detail, and names it in the destination's options.
+bool PrintQueue::makeQueueOnDemand() {
+    if (connection_ == nullptr && !connect(kRequestWait)) {
+        return false;
+    }
+    cups_dinfo_t* details = cupsCopyDestInfo(connection_, destination_);
+    if (details == nullptr) {
+        disconnect();
+        return false;
+    }
+    cupsFreeDestInfo(details);
+    const char* address =
+        cupsGetOption("printer-uri-supported", destination_->num_options, destination_->options);
+    if (address == nullptr || !learnQueue(address)) {
+        return false;
+    }
+    onDemand_ = false;
+    return true;
 }
 
 // The job is asked about first: once it has completed, nothing else matters. A job or a queue
@@ -401,6 +434,10 @@ CopyStart PrintQueue::beginCopy(float charactersPerLine) {
     leave();
     cause_.clear();
     if (!available()) {
+        return {PrinterAnswer::Fault, std::nullopt, cause_};
+    }
+    if (onDemand_ && !makeQueueOnDemand()) {
+        cause_ = kNoQueueMade;
         return {PrinterAnswer::Fault, std::nullopt, cause_};
     }
     const QueueState before =

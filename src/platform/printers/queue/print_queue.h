@@ -72,6 +72,8 @@ class PrintQueue final : public PrinterPort {
     Reply ask(_ipp_s* request, const std::string& resource);
     Reply replyTo(_ipp_s* response);
     void lookUp();
+    bool learnQueue(const std::string& uri);
+    bool makeQueueOnDemand();
     void forgetDestination();
     QueueState look();
     PrinterAnswer failWith(const QueueReading& reading);
@@ -88,6 +90,8 @@ class PrintQueue final : public PrinterPort {
     cups_dest_s* destination_ = nullptr;
     // The queue as the service named it when it was looked up; empty when it was not found.
     std::string printerUri_;
+    // A printer found on the network whose queue the service has yet to make.
+    bool onDemand_ = false;
     std::string resource_;
     // None for a queue that is sent the bytes as they are.
     std::optional<Page> page_;
