@@ -80,7 +80,34 @@ bool isParallelPortNode(const struct stat& about) {
 #endif
 }
 
+bool readSystemParallelStatus(int descriptor, int& status) {
+#if defined(LPGETSTATUS)
+    int result = -1;
+    do {
+        result = ::ioctl(descriptor, LPGETSTATUS, &status);
+    } while (result < 0 && errno == EINTR);
+    return result == 0;
+#else
+    static_cast<void>(descriptor);
+    static_cast<void>(status);
+    return false;
+#endif
+}
+
+// A port that will not reset still prints, and any trouble it has shows on the first byte.
+void resetSystemParallelPort(int descriptor) {
+#if defined(LPRESET)
+    [[maybe_unused]] const int reset = ::ioctl(descriptor, LPRESET);
+#else
+    static_cast<void>(descriptor);
+#endif
+}
+
 }  // namespace
+
+ParallelPortCalls systemParallelPortCalls() {
+    return {isParallelPortNode, readSystemParallelStatus, resetSystemParallelPort};
+}
 
 PrinterAnswer answerForWriteError(int error) {
     switch (error) {
@@ -105,8 +132,9 @@ PrinterAnswer answerForParallelStatus(int status) {
     return PrinterAnswer::Accepted;
 }
 
-PrinterDevice::PrinterDevice(std::string path, std::chrono::milliseconds waitingTime)
-    : path_(std::move(path)), waitingTime_(waitingTime) {
+PrinterDevice::PrinterDevice(std::string path, std::chrono::milliseconds waitingTime,
+                             ParallelPortCalls port)
+    : path_(std::move(path)), waitingTime_(waitingTime), port_(std::move(port)) {
     open();
 }
 
@@ -158,13 +186,10 @@ void PrinterDevice::open() {
     stream_ = Stream::Other;
     if (S_ISREG(about.st_mode)) {
         stream_ = Stream::File;
-    } else if (int status = 0; isParallelPortNode(about) && parallelStatus(status)) {
+    } else if (int status = 0; port_.isPort(about) && parallelStatus(status)) {
         stream_ = Stream::ParallelPort;
-#if defined(LPRESET)
-        // Initialises the printer once, as at power-on. A port that will not reset still
-        // prints, and any trouble it has shows on the first byte.
-        [[maybe_unused]] const int reset = ::ioctl(descriptor_, LPRESET);
-#endif
+        // Initialises the printer once, as at power-on.
+        port_.reset(descriptor_);
     }
 }
 
@@ -177,16 +202,7 @@ void PrinterDevice::close() {
 }
 
 bool PrinterDevice::parallelStatus(int& status) const {
-#if defined(LPGETSTATUS)
-    int result = -1;
-    do {
-        result = ::ioctl(descriptor_, LPGETSTATUS, &status);
-    } while (result < 0 && errno == EINTR);
-    return result == 0;
-#else
-    static_cast<void>(status);
-    return false;
-#endif
+    return port_.readStatus(descriptor_, status);
 }
 
 PrinterReply PrinterDevice::send(std::string_view bytes) {
