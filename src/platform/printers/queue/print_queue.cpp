@@ -37,6 +37,7 @@ constexpr std::chrono::milliseconds kConnectWait{1000};
 constexpr double kHundredthsOfMillimetrePerInch = 2540;
 
 constexpr const char* kNoQueueMade = "THE PRINT SERVICE MADE NO QUEUE FOR THE PRINTER.";
+constexpr const char* kNoDefault = "THE PRINT SERVICE HAS NO DEFAULT QUEUE.";
 
 static_assert(static_cast<int>(JobState::Pending) == IPP_JSTATE_PENDING &&
               static_cast<int>(JobState::Held) == IPP_JSTATE_HELD &&
@@ -124,6 +125,16 @@ std::string defaultFromEnvironment() {
         }
     }
     return chosen != nullptr ? chosen : "";
+}
+
+// The name as it was given, its control characters made blanks so that it cannot steer the
+// terminal it is shown on.
+std::string noDestinationNamed(const std::string& name) {
+    std::string cause = "THE PRINT SERVICE HAS NO QUEUE NAMED ";
+    for (const char letter : name) {
+        cause += static_cast<unsigned char>(letter) < 32 || letter == 127 ? ' ' : letter;
+    }
+    return cause + ".";
 }
 
 // The paper the queue prints on by default, in points, from its name; a raw queue has no driver
@@ -273,6 +284,7 @@ void PrintQueue::lookUp() {
     onDemand_ = false;
     page_.reset();
     forgetDestination();
+    cause_ = kServiceSilent;
     if (!connect(kLookUpWait)) {
         return;
     }
@@ -297,6 +309,11 @@ void PrintQueue::lookUp() {
         cupsCopyDest(found, 0, &destination_);
     }
     cupsFreeDests(count, destinations);
+    if (destination_ == nullptr) {
+        cause_ = count == 0 && !answeredWithoutAMessage(cupsLastError()) ? kServiceSilent
+                 : chosen.empty()                                        ? kNoDefault
+                                  : noDestinationNamed(chosen);
+    }
     const char* address = destination_ != nullptr
                               ? cupsGetOption("printer-uri-supported", destination_->num_options,
                                               destination_->options)
@@ -325,6 +342,7 @@ bool PrintQueue::learnQueue(const std::string& uri) {
     requestAttributes(request, attributes);
     const Reply printer = ask(request, resourceOf(uri));
     if (!printer.succeeded()) {
+        cause_ = printer.why();
         return false;
     }
     const char* supported = stringOf(printer.response.get(), "printer-uri-supported");
@@ -432,10 +450,10 @@ QueueState PrintQueue::look() {
 CopyStart PrintQueue::beginCopy(float charactersPerLine) {
     static_cast<void>(charactersPerLine);
     leave();
-    cause_.clear();
     if (!available()) {
         return {PrinterAnswer::Fault, std::nullopt, cause_};
     }
+    cause_.clear();
     if (onDemand_ && !makeQueueOnDemand()) {
         cause_ = kNoQueueMade;
         return {PrinterAnswer::Fault, std::nullopt, cause_};

@@ -92,11 +92,18 @@ TEST_F(PrintQueueTest, EmptyNameIsTheServicesDefaultQueue) {
         << service_.completedJobs();
 }
 
+// Each says why it is not there.
 TEST_F(PrintQueueTest, MissingQueueOrNoServiceIsNoPrinter) {
-    EXPECT_FALSE(PrintQueue("nosuchqueue").available());
-    EXPECT_FALSE(PrintQueue("").available()) << "a service with no queues has no default";
+    const PrintQueue missing("nosuchqueue");
+    EXPECT_FALSE(missing.available());
+    EXPECT_EQ(missing.absenceCause(), "THE PRINT SERVICE HAS NO QUEUE NAMED nosuchqueue.");
+    const PrintQueue noDefault("");
+    EXPECT_FALSE(noDefault.available()) << "a service with no queues has no default";
+    EXPECT_EQ(noDefault.absenceCause(), "THE PRINT SERVICE HAS NO DEFAULT QUEUE.");
     cupsSetServer(("127.0.0.1:" + std::to_string(testing::freeLoopbackPort())).c_str());
-    EXPECT_FALSE(PrintQueue("nosuchqueue").available());
+    const PrintQueue noService("nosuchqueue");
+    EXPECT_FALSE(noService.available());
+    EXPECT_EQ(noService.absenceCause(), "THE PRINT SERVICE DOES NOT ANSWER.");
 }
 
 // A socket printer that nobody answers: the service keeps connecting, and the copy fails once
