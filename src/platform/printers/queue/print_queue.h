@@ -23,7 +23,8 @@ namespace testamero {
 // libcups is told of (CUPS_SERVER, the client configuration, or the local one). The queue is
 // looked up when the port is made, among the destinations `lp` would print to: the service's
 // queues and classes, the user's instances of them (NAME/INSTANCE, whose options each job
-// takes), and the default that `lpstat -d` names (LPDEST or PRINTER, else the user's
+// takes), the printers it finds over DNS-SD, whose temporary queue it makes when the first
+// copy begins, and the default that `lpstat -d` names (LPDEST or PRINTER, else the user's
 // lpoptions, else the service's). Each copy of the will is one job, created when the copy
 // begins and complete when the copy ends; after any failure the job is cancelled, so another
 // attempt never puts a copy on paper twice, and a cancel the service did not answer is tried
