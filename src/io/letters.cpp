@@ -1,5 +1,8 @@
 #include "io/letters.h"
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <cwchar>
 
 namespace testamero {
@@ -15,17 +18,99 @@ struct Character {
     wchar_t value = 0;
 };
 
-// The C library reads the character in the locale's charset; a sequence cut short by the end
-// of the text is as invalid as a wrong one.
-Character characterAt(std::string_view text, std::size_t at) {
+// How the bytes at an offset start a character: a whole one, only the start of one, or none.
+enum class Decoded { Whole, Cut, Invalid };
+
+struct Decoding {
+    Decoded decoded = Decoded::Invalid;
+    Character character;
+};
+
+constexpr unsigned char kContinuationLow = 0x80;
+constexpr unsigned char kContinuationHigh = 0xbf;
+
+// UTF-8 read as its standard defines it, with no overlong form, no surrogate and nothing beyond
+// U+10FFFF; the C library's own reading goes through its general converter, which costs a
+// hundred times as much a letter. Only the charset's structure is read here: what a character
+// is, and how wide, stays the C library's word (wcwidth).
+bool continues(unsigned char byte) {
+    return (byte & 0xc0U) == kContinuationLow;
+}
+
+Decoding decodeUtf8(std::string_view text, std::size_t at) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data() + at);
+    const std::size_t left = text.size() - at;
+    const unsigned char first = bytes[0];
+    std::size_t length = 0;
+    // The second byte's range, narrower after some first bytes: no overlong form, no surrogate,
+    // nothing beyond U+10FFFF.
+    unsigned char low = kContinuationLow;
+    unsigned char high = kContinuationHigh;
+    if (first >= 0xc2 && first <= 0xdf) {
+        length = 2;
+    } else if (first >= 0xe0 && first <= 0xef) {
+        length = 3;
+        low = first == 0xe0 ? 0xa0 : low;
+        high = first == 0xed ? 0x9f : high;
+    } else if (first >= 0xf0 && first <= 0xf4) {
+        length = 4;
+        low = first == 0xf0 ? 0x90 : low;
+        high = first == 0xf4 ? 0x8f : high;
+    } else {
+        return {};
+    }
+    if (left < 2) {
+        return {Decoded::Cut, {}};
+    }
+    if (bytes[1] < low || bytes[1] > high) {
+        return {};
+    }
+    for (std::size_t next = 2; next < length; ++next) {
+        if (left <= next) {
+            return {Decoded::Cut, {}};
+        }
+        if (!continues(bytes[next])) {
+            return {};
+        }
+    }
+    char32_t value = 0;
+    switch (length) {
+        case 2:
+            value = (first & 0x1fU) << 6 | (bytes[1] & 0x3fU);
+            break;
+        case 3:
+            value = (first & 0x0fU) << 12 | (bytes[1] & 0x3fU) << 6 | (bytes[2] & 0x3fU);
+            break;
+        default:
+            value = (first & 0x07U) << 18 | (bytes[1] & 0x3fU) << 12 | (bytes[2] & 0x3fU) << 6 |
+                    (bytes[3] & 0x3fU);
+            break;
+    }
+    return {Decoded::Whole, {length, static_cast<wchar_t>(value)}};
+}
+
+// The program reads no charset of several bytes a letter but UTF-8 (locale_charset.h); any
+// other is read by the C library, one byte a letter.
+Decoding decodeAt(std::string_view text, std::size_t at) {
+    if (MB_CUR_MAX > 1) {
+        return decodeUtf8(text, at);
+    }
     std::mbstate_t state{};
     wchar_t value = 0;
     const std::size_t length = std::mbrtowc(&value, text.data() + at, text.size() - at, &state);
-    if (length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2) ||
-        length == 0) {
+    if (length == static_cast<std::size_t>(-2)) {
+        return {Decoded::Cut, {}};
+    }
+    if (length == static_cast<std::size_t>(-1) || length == 0) {
         return {};
     }
-    return {length, value};
+    return {Decoded::Whole, {length, value}};
+}
+
+// A sequence cut short by the end of the text is as invalid as a wrong one.
+Character characterAt(std::string_view text, std::size_t at) {
+    const Decoding decoding = decodeAt(text, at);
+    return decoding.decoded == Decoded::Whole ? decoding.character : Character{};
 }
 
 // The marks of no width after a letter belong to it; marks are never ASCII.
@@ -41,10 +126,27 @@ std::size_t marksAt(std::string_view text, std::size_t at) {
     return length;
 }
 
-}  // namespace
+// Eight bytes at a time, tested together: the common case of a whole paragraph in ASCII costs
+// a few instructions a word.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
 
-bool isAscii(std::string_view text) {
-    // No early exit, so that the loop is a few wide instructions for a whole paragraph.
+std::uint64_t wordAt(std::string_view text, std::size_t at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return word;
+}
+
+// Whether any byte of the word is below the value (128 at most), or is from 128 up.
+bool holdsByteBelow(std::uint64_t word, unsigned char value) {
+    return ((word - kEveryByte * value) & ~word & kHighBits) != 0;
+}
+
+bool holdsHighByte(std::uint64_t word) {
+    return (word & kHighBits) != 0;
+}
+
+bool isAsciiTail(std::string_view text) {
     unsigned char seen = 0;
     for (const char byte : text) {
         seen |= static_cast<unsigned char>(byte);
@@ -52,13 +154,38 @@ bool isAscii(std::string_view text) {
     return seen < 0x80;
 }
 
-bool isPrintableAscii(std::string_view text) {
+bool isPrintableTail(std::string_view text) {
     bool printable = true;
     for (const char byte : text) {
         const auto value = static_cast<unsigned char>(byte);
         printable &= value >= kFirstShownAscii && value < kDelete;
     }
     return printable;
+}
+
+}  // namespace
+
+bool isAscii(std::string_view text) {
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+        if (holdsHighByte(wordAt(text, at))) {
+            return false;
+        }
+    }
+    return isAsciiTail(text.substr(at));
+}
+
+// A byte from 127 up is 128 or more once 1 is added to it, and adding 1 carries into the next
+// byte only from a byte of 255, which is caught itself.
+bool isPrintableAscii(std::string_view text) {
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+        const std::uint64_t word = wordAt(text, at);
+        if (holdsHighByte(word | (word + kEveryByte)) || holdsByteBelow(word, kFirstShownAscii)) {
+            return false;
+        }
+    }
+    return isPrintableTail(text.substr(at));
 }
 
 bool isMark(std::string_view character) {
@@ -94,16 +221,16 @@ std::optional<std::size_t> characterLength(std::string_view bytes) {
     if (isAsciiByte(bytes.front())) {
         return 1;
     }
-    std::mbstate_t state{};
-    wchar_t value = 0;
-    const std::size_t length = std::mbrtowc(&value, bytes.data(), bytes.size(), &state);
-    if (length == static_cast<std::size_t>(-2)) {
-        return std::nullopt;
+    const Decoding decoding = decodeAt(bytes, 0);
+    switch (decoding.decoded) {
+        case Decoded::Whole:
+            return decoding.character.length;
+        case Decoded::Cut:
+            return std::nullopt;
+        case Decoded::Invalid:
+            break;
     }
-    if (length == static_cast<std::size_t>(-1) || length == 0) {
-        return 1;
-    }
-    return length;
+    return 1;
 }
 
 std::size_t letterBefore(std::string_view text, std::size_t at) {

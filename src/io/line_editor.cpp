@@ -99,12 +99,47 @@ std::optional<std::string> LineEditor::read() {
     }
 }
 
+// Once for every change of the text, so that the walks of one edit read no letter again.
+void LineEditor::layOut() const {
+    if (!layoutStale_) {
+        return;
+    }
+    layout_.clear();
+    int cell = 0;
+    for (std::size_t at = 0; at < text_.size();) {
+        const Letter letter = letterAt(text_, at);
+        if (letter.width > 1 && columnOfCell(cell) == writer_.width()) {
+            ++cell;
+        }
+        layout_.push_back({at, cell, letter});
+        cell += letter.width;
+        at += letter.length;
+    }
+    layout_.push_back({text_.size(), cell, Letter{0, 0, true}});
+    layoutStale_ = false;
+}
+
+std::size_t LineEditor::letterIndexOf(std::size_t index) const {
+    layOut();
+    return static_cast<std::size_t>(
+        std::lower_bound(layout_.begin(), layout_.end(), index,
+                         [](const LaidLetter& laid, std::size_t at) { return laid.at < at; }) -
+        layout_.begin());
+}
+
 std::size_t LineEditor::previousLetter(std::size_t index) const {
-    return beyondAscii_ ? letterBefore(text_, index) : index - 1;
+    if (!beyondAscii_) {
+        return index - 1;
+    }
+    return layout_[letterIndexOf(index) - 1].at;
 }
 
 std::size_t LineEditor::nextLetter(std::size_t index) const {
-    return beyondAscii_ ? index + letterAt(text_, index).length : index + 1;
+    if (!beyondAscii_) {
+        return index + 1;
+    }
+    const std::size_t letter = letterIndexOf(index);
+    return layout_[layout_[letter].at == index ? letter + 1 : letter].at;
 }
 
 int LineEditor::columnOfCell(int cell) const {
@@ -120,19 +155,7 @@ int LineEditor::cellOf(std::size_t index) const {
     if (!beyondAscii_) {
         return static_cast<int>(index);
     }
-    int cell = 0;
-    for (std::size_t at = 0; at < text_.size();) {
-        const Letter letter = letterAt(text_, at);
-        if (letter.width > 1 && columnOfCell(cell) == writer_.width()) {
-            ++cell;
-        }
-        if (at >= index) {
-            return cell;
-        }
-        cell += letter.width;
-        at += letter.length;
-    }
-    return cell;
+    return layout_[letterIndexOf(index)].cell;
 }
 
 // Text that runs on below line 24 scrolls the screen, and its start moves up with it.
@@ -158,7 +181,8 @@ void LineEditor::drawText(std::size_t from, std::size_t to) {
         }
         return;
     }
-    int cell = cellOf(from);
+    std::size_t index = letterIndexOf(from);
+    int cell = index > 0 ? layout_[index - 1].cell + layout_[index - 1].letter.width : 0;
     int runCell = cell;
     std::string run;
     const auto putRun = [&] {
@@ -168,21 +192,21 @@ void LineEditor::drawText(std::size_t from, std::size_t to) {
             run.clear();
         }
     };
-    for (std::size_t at = from; at < to;) {
-        const Letter letter = letterAt(text_, at);
-        if (letter.width > 1 && columnOfCell(cell) == writer_.width()) {
+    for (; index + 1 < layout_.size() && layout_[index].at < to; ++index) {
+        const LaidLetter& laid = layout_[index];
+        // The last cell of a row that a double-width letter left for the next.
+        if (laid.cell > cell) {
             putRun();
-            blankCells(cell, cell + 1);
-            ++cell;
+            blankCells(cell, laid.cell);
+            cell = laid.cell;
         }
         if (run.empty() || columnOfCell(cell) == 1) {
             putRun();
-            bringIntoView(cell + letter.width - 1);
+            bringIntoView(cell + laid.letter.width - 1);
             runCell = cell;
         }
-        run += shownForm(text_, at, letter);
-        cell += letter.width;
-        at += letter.length;
+        run += shownForm(text_, laid.at, laid.letter);
+        cell += laid.letter.width;
     }
     putRun();
 }
@@ -223,6 +247,7 @@ std::size_t LineEditor::enterCharacters(std::string_view characters) {
         text_.insert(cursor_, characters.substr(0, taken));
         cursor_ += taken;
         letters_ = text_.size();
+        layoutStale_ = true;
         return characters.size() - taken;
     }
     beyondAscii_ = true;
@@ -247,6 +272,7 @@ std::size_t LineEditor::enterCharacter(std::string_view character) {
         return 1;
     }
     text_.replace(cursor_, replaced, character);
+    layoutStale_ = true;
     cursor_ += character.size();
     letters_ += addsLetter ? 1 : 0;
     return 0;
@@ -260,7 +286,8 @@ void LineEditor::showTypedFrom(std::size_t index, int endCellBefore) {
         drawText(index, insert_ ? text_.size() : cursor_);
     } else {
         // From the letter before, which a mark may have joined; what follows may have moved.
-        letters_ = letterCount(text_);
+        layOut();
+        letters_ = layout_.size() - 1;
         redrawFrom(index > 0 ? previousLetter(index) : 0, endCellBefore);
     }
     moveCursorTo(cursor_);
@@ -287,9 +314,8 @@ void LineEditor::typeCharacters(std::string_view first) {
 // blanks do not all fit in the longest answer, none is typed.
 void LineEditor::typeTab() {
     const auto blanks = static_cast<std::size_t>(kTabStop - (writer_.column() - 1) % kTabStop);
-    const std::size_t lettersAfter = beyondAscii_
-                                         ? letterCount(std::string_view(text_).substr(cursor_))
-                                         : text_.size() - cursor_;
+    const std::size_t lettersAfter =
+        beyondAscii_ ? layout_.size() - 1 - letterIndexOf(cursor_) : text_.size() - cursor_;
     const std::size_t overwritten = insert_ ? 0 : std::min(blanks, lettersAfter);
     if (letters_ + blanks - overwritten > kMaxLength) {
         writer_.warn();
@@ -303,8 +329,10 @@ void LineEditor::typeTab() {
 
 void LineEditor::deleteAt(std::size_t index) {
     const int endCellBefore = cellOf(text_.size());
-    text_.erase(index, beyondAscii_ ? letterAt(text_, index).length : 1);
-    letters_ = beyondAscii_ ? letterCount(text_) : text_.size();
+    text_.erase(index, beyondAscii_ ? nextLetter(index) - index : 1);
+    layoutStale_ = true;
+    layOut();
+    letters_ = beyondAscii_ ? layout_.size() - 1 : text_.size();
     redrawFrom(beyondAscii_ && index > 0 ? previousLetter(index) : index, endCellBefore);
     moveCursorTo(index);
 }
@@ -312,7 +340,9 @@ void LineEditor::deleteAt(std::size_t index) {
 void LineEditor::eraseFrom(std::size_t index) {
     const int endCellBefore = cellOf(text_.size());
     text_.resize(index);
-    letters_ = beyondAscii_ ? letterCount(text_) : text_.size();
+    layoutStale_ = true;
+    layOut();
+    letters_ = beyondAscii_ ? layout_.size() - 1 : text_.size();
     redrawFrom(index, endCellBefore);
     moveCursorTo(index);
 }

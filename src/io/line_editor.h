@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/keyboard.h"
+#include "io/letters.h"
 #include "io/screen_writer.h"
 
 namespace testamero {
@@ -46,6 +48,15 @@ class LineEditor {
     // Redraws the text from index to its end and blanks the cells that an edit freed after it.
     void redrawFrom(std::size_t index, int endCellBefore);
     void moveCursorTo(std::size_t index);
+    // The text's letters and the cells they are drawn in, laid out again after each change.
+    struct LaidLetter {
+        std::size_t at;
+        int cell;
+        Letter letter;
+    };
+    void layOut() const;
+    // The letter that starts at the index, or the first after it; the text's end has its own.
+    std::size_t letterIndexOf(std::size_t index) const;
     std::size_t previousLetter(std::size_t index) const;
     std::size_t nextLetter(std::size_t index) const;
 
@@ -71,6 +82,8 @@ class LineEditor {
     // Whether the text may hold a byte from 128 up; until it does, a byte is a letter and a
     // cell.
     bool beyondAscii_ = false;
+    mutable std::vector<LaidLetter> layout_;
+    mutable bool layoutStale_ = true;
     bool insert_ = false;
 };
 

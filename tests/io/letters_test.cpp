@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,89 @@ TEST(LettersAsTyped, WithoutACharsetEveryByteIsOneLetter) {
     TESTAMERO_NEED_LOCALE(locale, "C");
     EXPECT_EQ(letterCount("JOS\xc3\x89"), 5U);
     EXPECT_EQ(shownText("JOS\xc3\x89"), "JOS??");
+}
+
+}  // namespace
+}  // namespace testamero
+
+namespace testamero {
+namespace {
+
+// The tests look at eight bytes at a time: a byte of each kind at every place of a long text.
+TEST(LettersAsTyped, AsciiAndPrintableTestsSeeEveryByte) {
+    const std::string plain(21, 'a');
+    EXPECT_TRUE(isAscii(plain));
+    EXPECT_TRUE(isPrintableAscii(plain));
+    EXPECT_TRUE(isPrintableAscii(" ~~~~~~~~~~~~~~~~~~~~ "));
+    for (std::size_t at = 0; at < plain.size(); ++at) {
+        for (const char byte : {'\x80', '\xff', '\xc3'}) {
+            std::string text = plain;
+            text[at] = byte;
+            EXPECT_FALSE(isAscii(text)) << at;
+            EXPECT_FALSE(isPrintableAscii(text)) << at;
+        }
+        for (const char byte : {'\x00', '\x1f', '\x08', '\x7f'}) {
+            std::string text = plain;
+            text[at] = byte;
+            EXPECT_TRUE(isAscii(text)) << at;
+            EXPECT_FALSE(isPrintableAscii(text)) << at << " " << static_cast<int>(byte);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace testamero
+
+namespace testamero {
+namespace {
+
+// UTF-8 is read without the C library's converter: what it takes for a character must be what
+// the C library's own mbrtowc takes, for every lead byte and a spread of the bytes after it;
+// and every valid character cut short is the start of one whose rest may still come. (The C
+// library also waits on the start of a form that can never be valid, and reads the old forms
+// beyond U+10FFFF that UTF-8 no longer has; the program takes each of their bytes as a letter
+// of its own, shown as a question mark either way.)
+TEST(LettersAsTyped, Utf8IsReadAsTheCLibraryReadsIt) {
+    TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
+    const std::vector<unsigned char> laterBytes{0x00, 0x41, 0x7f, 0x80, 0x8f, 0x90,
+                                                0x9f, 0xa0, 0xbf, 0xc0, 0xe0, 0xff};
+    int differences = 0;
+    for (int first = 0x80; first <= 0xff; ++first) {
+        for (int second = 0; second <= 0xff; ++second) {
+            for (const unsigned char third : laterBytes) {
+                for (const unsigned char fourth : laterBytes) {
+                    const std::string bytes{static_cast<char>(first), static_cast<char>(second),
+                                            static_cast<char>(third), static_cast<char>(fourth)};
+                    {
+                        const std::string_view given = bytes;
+                        std::mbstate_t state{};
+                        wchar_t value = 0;
+                        const std::size_t length =
+                            std::mbrtowc(&value, given.data(), given.size(), &state);
+                        // 0 for the start of a character whose rest may still come.
+                        std::size_t expected = 1;
+                        if (length == static_cast<std::size_t>(-2)) {
+                            expected = 0;
+                        } else if (length != static_cast<std::size_t>(-1) && length != 0) {
+                            expected = length;
+                        }
+                        if (first >= 0xf5 || (expected > 1 && value > 0x10ffff)) {
+                            expected = 1;
+                        }
+                        if (characterLength(given).value_or(0) != expected) {
+                            ++differences;
+                        }
+                        for (std::size_t cut = 1; expected > 1 && cut < expected; ++cut) {
+                            if (characterLength(given.substr(0, cut))) {
+                                ++differences;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differences, 0);
 }
 
 }  // namespace

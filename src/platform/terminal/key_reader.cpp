@@ -73,6 +73,9 @@ std::size_t KeyReader::charactersWaitingUpTo(std::size_t most) const {
         return isControl(static_cast<unsigned char>(byte));
     });
     const auto typed = static_cast<std::size_t>(control - bytes.begin());
+    if (isAscii(bytes.substr(0, typed))) {
+        return typed;
+    }
     // A character is handed over whole: one whose bytes have not all come, or do not all fit,
     // waits.
     std::size_t at = 0;
