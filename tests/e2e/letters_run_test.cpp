@@ -114,7 +114,7 @@ std::vector<LetterStep> oneRowSteps() {
 }
 
 TEST(LettersRun, EditsActOnWholeLettersOnAScreenOf80Columns) {
-    TmuxRun run(80, 25, "", testing::Launch::AsForegroundJob, "", kUtf8Locale);
+    TmuxRun run(80, 25, "", testing::Launch::AsForegroundJob, "", "", kUtf8Locale);
     ASSERT_NO_FATAL_FAILURE(goToTheNameQuestion(run));
     const std::string p = kNamePrompt;
     std::vector<LetterStep> steps = oneRowSteps();
@@ -137,7 +137,7 @@ TEST(LettersRun, EditsActOnWholeLettersOnAScreenOf80Columns) {
 }
 
 TEST(LettersRun, EditsActOnWholeLettersOnAScreenOf40Columns) {
-    TmuxRun run(40, 25, "", testing::Launch::AsForegroundJob, "", kUtf8Locale);
+    TmuxRun run(40, 25, "", testing::Launch::AsForegroundJob, "", "", kUtf8Locale);
     ASSERT_NO_FATAL_FAILURE(goToTheNameQuestion(run));
     const std::string p = kNamePrompt;
     std::vector<LetterStep> steps = oneRowSteps();
@@ -161,7 +161,7 @@ TEST(LettersRun, EditsActOnWholeLettersOnAScreenOf40Columns) {
 // starts, its erase would take back only the last byte of a letter. The program turns it on for
 // the run and off again at the end.
 TEST(LettersRun, ADumbTerminalErasesWholeLettersAndGetsItsSettingBack) {
-    TmuxRun run(80, 25, "", testing::Launch::AsForegroundJob, "dumb",
+    TmuxRun run(80, 25, "", testing::Launch::AsForegroundJob, "dumb", "",
                 kUtf8Locale + "; stty -iutf8");
     EXPECT_EQ(run.settingsNow().find("iutf8"), std::string::npos);
     const auto asked = [&](std::string_view question) {

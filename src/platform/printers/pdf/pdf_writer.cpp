@@ -225,7 +225,7 @@ std::string pdfDocument(const PdfSheet& sheet, const std::vector<std::string>& c
     // The paper and the font are the same for every page, so the pages take them from here.
     std::string kids;
     for (int page = 0; page < pageCount; ++page) {
-        kids += (page == 0 ? "" : " ") + reference(kFirstPage + 2 * page);
+        kids.append(page == 0 ? "" : " ").append(reference(kFirstPage + 2 * page));
     }
     writer.object(kPageTree, "<< /Type /Pages /Kids [" + kids + "] /Count " +
                                  std::to_string(pageCount) + " /MediaBox [0 0 " +

@@ -43,7 +43,7 @@ class PrintQueue final : public PrinterPort {
     void reopen() override;
     void leave() override;
     CopyStart beginCopy(float charactersPerLine) override;
-    PrinterAnswer endCopy() override;
+    CopyEnd endCopy() override;
 
   private:
     struct Reply;

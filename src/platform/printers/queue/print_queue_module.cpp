@@ -128,7 +128,7 @@ class ModulePrintQueue final : public PrinterPort {
             answerFrom(functions_.beginCopy(queue_, charactersPerLine, &linesPerPage));
         return {answer, linesPerPage > 0 ? std::optional(linesPerPage) : std::nullopt};
     }
-    PrinterAnswer endCopy() override { return answerFrom(functions_.endCopy(queue_)); }
+    CopyEnd endCopy() override { return answerFrom(functions_.endCopy(queue_)); }
 
   private:
     void* module_;

@@ -53,7 +53,7 @@ class PrintQueueTest : public ::testing::Test {
             EXPECT_EQ(reply.taken, end - at);
             at = end;
         }
-        return queue.endCopy();
+        return queue.endCopy().answer;
     }
 
     void expectNoJobLeft() const {
@@ -396,7 +396,7 @@ class RecordedQueue final : public PrinterPort {
         linesPerPage = start.linesPerPage;
         return start;
     }
-    PrinterAnswer endCopy() override { return queue_.endCopy(); }
+    CopyEnd endCopy() override { return queue_.endCopy(); }
 
     std::optional<int> linesPerPage;
     std::string bytes;
