@@ -83,9 +83,14 @@ void ScreenGrid::scrollUp() {
     const auto lastRow = cells_.begin() + (Screen::kScrollingLines - 1) * length;
     std::copy(cells_.begin() + length, lastRow + length, cells_.begin());
     std::fill(lastRow, lastRow + length, ' ');
+    // Only the rows that may hold letters have any to move.
     if (!letters_.empty()) {
-        std::move(letters_.begin() + length, letters_.begin() + Screen::kScrollingLines * length,
-                  letters_.begin());
+        for (int row = 1; row < Screen::kScrollingLines; ++row) {
+            if (mayHoldLetters_[static_cast<std::size_t>(row)]) {
+                const auto from = letters_.begin() + row * length;
+                std::move(from, from + length, from - length);
+            }
+        }
     }
     std::shift_left(mayHoldLetters_.begin(), mayHoldLetters_.begin() + Screen::kScrollingLines, 1);
     mayHoldLetters_[Screen::kScrollingLines - 1] = false;
