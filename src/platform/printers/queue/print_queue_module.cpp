@@ -55,6 +55,7 @@ struct ModuleFunctions {
     decltype(&testameroEndCopy) endCopy = nullptr;
     decltype(&testameroReopenPrintQueue) reopen = nullptr;
     decltype(&testameroLeavePrintQueue) leave = nullptr;
+    decltype(&testameroPrintQueueCause) cause = nullptr;
     decltype(&testameroClosePrintQueue) close = nullptr;
 };
 
@@ -78,6 +79,7 @@ std::optional<ModuleFunctions> functionsOf(void* module) {
                        TESTAMERO_FIND(module, functions, endCopy, testameroEndCopy) &&
                        TESTAMERO_FIND(module, functions, reopen, testameroReopenPrintQueue) &&
                        TESTAMERO_FIND(module, functions, leave, testameroLeavePrintQueue) &&
+                       TESTAMERO_FIND(module, functions, cause, testameroPrintQueueCause) &&
                        TESTAMERO_FIND(module, functions, close, testameroClosePrintQueue);
     return found ? std::optional(functions) : std::nullopt;
 }
@@ -88,6 +90,10 @@ std::optional<ModuleFunctions> functionsOf(void* module) {
 void closeModule(void* module) {
     [[maybe_unused]] const int closed = ::dlclose(module);
 }
+
+// What the user is shown when the queue is absent for want of the module.
+constexpr const char* kModuleNotLoaded = "THE PRINT-QUEUE MODULE COULD NOT BE LOADED.";
+constexpr const char* kModuleHadNoRoom = "THE PRINT-QUEUE MODULE HAD NO ROOM FOR THE QUEUE.";
 
 // An answer the module should never give is a fault.
 PrinterAnswer answerFrom(int number) {
@@ -101,11 +107,12 @@ PrinterAnswer answerFrom(int number) {
 }
 
 // The queue the module opened, reached through its C functions. The queue's state is the
-// module's, so it is closed first and the module after it.
+// module's, so it is closed first and the module after it. Each cause is copied out of the
+// module's text at once, before the next call can change it.
 class ModulePrintQueue final : public PrinterPort {
   public:
     ModulePrintQueue(void* module, const ModuleFunctions& functions, TestameroPrintQueue* queue)
-        : module_(module), functions_(functions), queue_(queue) {}
+        : module_(module), functions_(functions), queue_(queue), absence_(lastCause()) {}
     ~ModulePrintQueue() override {
         functions_.close(queue_);
         closeModule(module_);
@@ -114,26 +121,39 @@ class ModulePrintQueue final : public PrinterPort {
     ModulePrintQueue& operator=(const ModulePrintQueue&) = delete;
 
     bool available() const override { return functions_.isThere(queue_) != 0; }
+    std::string absenceCause() const override { return absence_; }
     PrinterReply send(std::string_view bytes) override {
         std::size_t taken = 0;
         const PrinterAnswer answer =
             answerFrom(functions_.send(queue_, bytes.data(), bytes.size(), &taken));
-        return {std::min(taken, bytes.size()), answer};
+        return {std::min(taken, bytes.size()), answer, lastCause()};
     }
-    void reopen() override { functions_.reopen(queue_); }
+    void reopen() override {
+        functions_.reopen(queue_);
+        absence_ = lastCause();
+    }
     void leave() override { functions_.leave(queue_); }
     CopyStart beginCopy(float charactersPerLine) override {
         int linesPerPage = 0;
         const PrinterAnswer answer =
             answerFrom(functions_.beginCopy(queue_, charactersPerLine, &linesPerPage));
-        return {answer, linesPerPage > 0 ? std::optional(linesPerPage) : std::nullopt};
+        return {answer, linesPerPage > 0 ? std::optional(linesPerPage) : std::nullopt, lastCause()};
     }
-    CopyEnd endCopy() override { return answerFrom(functions_.endCopy(queue_)); }
+    CopyEnd endCopy() override {
+        const PrinterAnswer answer = answerFrom(functions_.endCopy(queue_));
+        return {answer, lastCause()};
+    }
 
   private:
+    std::string lastCause() const {
+        const char* cause = functions_.cause(queue_);
+        return cause != nullptr ? std::string(cause) : std::string();
+    }
+
     void* module_;
     ModuleFunctions functions_;
     TestameroPrintQueue* queue_;
+    std::string absence_;
 };
 
 // The module from the first folder that holds it; null, with the reason in `why`, when none
@@ -169,19 +189,19 @@ void* loadModule(std::string& why) {
 std::unique_ptr<PrinterPort> loadPrintQueue(const std::string& name, std::string& why) {
     void* module = loadModule(why);
     if (module == nullptr) {
-        return std::make_unique<AbsentPrinter>();
+        return std::make_unique<AbsentPrinter>(kModuleNotLoaded);
     }
     const std::optional<ModuleFunctions> functions = functionsOf(module);
     if (!functions) {
         why = lastLoadError();
         closeModule(module);
-        return std::make_unique<AbsentPrinter>();
+        return std::make_unique<AbsentPrinter>(kModuleNotLoaded);
     }
     TestameroPrintQueue* queue = functions->open(name.c_str());
     if (queue == nullptr) {
         why = "the print-queue module had no room for the queue";
         closeModule(module);
-        return std::make_unique<AbsentPrinter>();
+        return std::make_unique<AbsentPrinter>(kModuleHadNoRoom);
     }
     return std::make_unique<ModulePrintQueue>(module, *functions, queue);
 }
