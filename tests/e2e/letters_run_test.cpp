@@ -82,7 +82,7 @@ void finishAndCheckTheWill(const TmuxRun& run) {
 
 bool anyRowIs(const TmuxRun& run, std::string_view text) {
     return run.waitFor(
-        [&](const Rows& rows) { return std::ranges::find(rows, text) != rows.end(); });
+        [&](const Rows& rows) { return std::find(rows.begin(), rows.end(), text) != rows.end(); });
 }
 
 void goToTheNameQuestion(const TmuxRun& run) {
