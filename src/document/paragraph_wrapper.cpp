@@ -132,19 +132,19 @@ void ParagraphWrapper::layOutLetters(std::string_view workText,
         long column = 0;
         std::size_t cutBytes = 0;
         std::size_t breakBytes = 0;
-        for (std::size_t at = 0; at < rest.size();) {
-            const Letter letter = letterAt(rest, at);
+        for (LetterWalk walk(rest); !walk.done(); walk.next()) {
+            const Letter& letter = walk.letter();
             if (column + letter.width > reach) {
                 break;
             }
-            const bool space = rest[at] == kSpace;
+            const bool space = rest[walk.at()] == kSpace;
+            const std::size_t end = walk.at() + letter.length;
             column += letter.width;
-            at += letter.length;
             if (column <= cutCount_) {
-                cutBytes = at;
+                cutBytes = end;
             }
             if (searches_ && space && column >= lowestPosition_ && column <= firstPosition_) {
-                breakBytes = at;
+                breakBytes = end;
             }
         }
         std::size_t count = breakBytes;

@@ -113,19 +113,6 @@ Character characterAt(std::string_view text, std::size_t at) {
     return decoding.decoded == Decoded::Whole ? decoding.character : Character{};
 }
 
-// The marks of no width after a letter belong to it; marks are never ASCII.
-std::size_t marksAt(std::string_view text, std::size_t at) {
-    std::size_t length = 0;
-    while (at + length < text.size() && !isAsciiByte(text[at + length])) {
-        const Character mark = characterAt(text, at + length);
-        if (mark.length == 0 || ::wcwidth(mark.value) != 0) {
-            break;
-        }
-        length += mark.length;
-    }
-    return length;
-}
-
 // Eight bytes at a time, tested together: the common case of a whole paragraph in ASCII costs
 // a few instructions a word.
 constexpr std::uint64_t kEveryByte = 0x0101010101010101;
@@ -197,24 +184,61 @@ bool isMark(std::string_view character) {
 }
 
 Letter letterAt(std::string_view text, std::size_t at) {
-    const auto first = static_cast<unsigned char>(text[at]);
-    Letter letter;
+    return LetterWalk(text, at).letter();
+}
+
+LetterWalk::LetterWalk(std::string_view text, std::size_t from) : text_(text), at_(from) {
+    if (!done()) {
+        read();
+    }
+}
+
+void LetterWalk::next() {
+    at_ += letter_.length;
+    if (!done()) {
+        read();
+    }
+}
+
+void LetterWalk::read() {
+    const auto first = static_cast<unsigned char>(text_[at_]);
+    letter_ = Letter{};
     if (first < 0x80) {
-        letter.shownAsItself = first >= kFirstShownAscii && first != kDelete;
-    } else if (const Character character = characterAt(text, at); character.length == 0) {
-        letter.shownAsItself = false;
+        letter_.shownAsItself = first >= kFirstShownAscii && first != kDelete;
     } else {
-        letter.length = character.length;
-        // A control character of the charset, one the C library cannot show, or a mark with no
-        // letter before it to sit on.
-        const int width = ::wcwidth(character.value);
-        letter.width = width > 0 ? width : 1;
-        letter.shownAsItself = width > 0;
+        bool valid = aheadValid_;
+        std::size_t length = aheadLength_;
+        int width = aheadWidth_;
+        if (!aheadRead_) {
+            const Character character = characterAt(text_, at_);
+            valid = character.length > 0;
+            length = character.length;
+            width = valid ? ::wcwidth(character.value) : 0;
+        }
+        if (valid) {
+            // A control character of the charset, one the C library cannot show, or a mark
+            // with no letter before it to sit on.
+            letter_.length = length;
+            letter_.width = width > 0 ? width : 1;
+            letter_.shownAsItself = width > 0;
+        } else {
+            letter_.shownAsItself = false;
+        }
     }
-    if (at + letter.length < text.size() && !isAsciiByte(text[at + letter.length])) {
-        letter.length += marksAt(text, at + letter.length);
+    // The marks of no width after a letter belong to it; marks are never ASCII.
+    aheadRead_ = false;
+    while (at_ + letter_.length < text_.size() && !isAsciiByte(text_[at_ + letter_.length])) {
+        const Character next = characterAt(text_, at_ + letter_.length);
+        const int width = next.length > 0 ? ::wcwidth(next.value) : 0;
+        if (next.length == 0 || width != 0) {
+            aheadRead_ = true;
+            aheadValid_ = next.length > 0;
+            aheadLength_ = next.length;
+            aheadWidth_ = width;
+            break;
+        }
+        letter_.length += next.length;
     }
-    return letter;
 }
 
 std::optional<std::size_t> characterLength(std::string_view bytes) {
@@ -235,8 +259,8 @@ std::optional<std::size_t> characterLength(std::string_view bytes) {
 
 std::size_t letterBefore(std::string_view text, std::size_t at) {
     std::size_t start = 0;
-    for (std::size_t next = 0; next < at; next += letterAt(text, next).length) {
-        start = next;
+    for (LetterWalk walk(text); !walk.done() && walk.at() < at; walk.next()) {
+        start = walk.at();
     }
     return start;
 }
@@ -246,7 +270,7 @@ std::size_t letterCount(std::string_view text) {
         return text.size();
     }
     std::size_t count = 0;
-    for (std::size_t at = 0; at < text.size(); at += letterAt(text, at).length) {
+    for (LetterWalk walk(text); !walk.done(); walk.next()) {
         ++count;
     }
     return count;
@@ -257,10 +281,8 @@ std::size_t columnsOf(std::string_view text) {
         return text.size();
     }
     std::size_t columns = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        const Letter letter = letterAt(text, at);
-        columns += static_cast<std::size_t>(letter.width);
-        at += letter.length;
+    for (LetterWalk walk(text); !walk.done(); walk.next()) {
+        columns += static_cast<std::size_t>(walk.letter().width);
     }
     return columns;
 }
@@ -276,10 +298,8 @@ std::string_view shownForm(std::string_view text, std::size_t at, Letter letter)
 std::string shownText(std::string_view text) {
     std::string shown;
     shown.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        const Letter letter = letterAt(text, at);
-        shown += shownForm(text, at, letter);
-        at += letter.length;
+    for (LetterWalk walk(text); !walk.done(); walk.next()) {
+        shown += shownForm(text, walk.at(), walk.letter());
     }
     return shown;
 }

@@ -46,6 +46,33 @@ bool isMark(std::string_view character);
 // The letter that starts at the offset, which must be inside the text.
 Letter letterAt(std::string_view text, std::size_t at);
 
+// The letters of a text in order, from an offset at the start of one, each character read once:
+// the character after a letter, read to see whether it is a mark that belongs to the letter,
+// starts the next letter when it is not.
+class LetterWalk {
+  public:
+    explicit LetterWalk(std::string_view text, std::size_t from = 0);
+
+    bool done() const { return at_ >= text_.size(); }
+    // Where the letter starts.
+    std::size_t at() const { return at_; }
+    const Letter& letter() const { return letter_; }
+    void next();
+
+  private:
+    void read();
+
+    std::string_view text_;
+    std::size_t at_;
+    Letter letter_;
+    // The character read after the letter: whether there is one, whether it is valid, its
+    // length and its width as the C library gives it.
+    bool aheadRead_ = false;
+    bool aheadValid_ = false;
+    std::size_t aheadLength_ = 0;
+    int aheadWidth_ = 0;
+};
+
 // How many bytes the one character at the start of the bytes takes, as a key typed: 1 for a
 // byte that starts no valid character; nothing while the bytes are only the start of a valid
 // character, whose rest may still come.

@@ -106,14 +106,13 @@ void LineEditor::layOut() const {
     }
     layout_.clear();
     int cell = 0;
-    for (std::size_t at = 0; at < text_.size();) {
-        const Letter letter = letterAt(text_, at);
+    for (LetterWalk walk(text_); !walk.done(); walk.next()) {
+        const Letter& letter = walk.letter();
         if (letter.width > 1 && columnOfCell(cell) == writer_.width()) {
             ++cell;
         }
-        layout_.push_back({at, cell, letter});
+        layout_.push_back({walk.at(), cell, letter});
         cell += letter.width;
-        at += letter.length;
     }
     layout_.push_back({text_.size(), cell, Letter{0, 0, true}});
     layoutStale_ = false;

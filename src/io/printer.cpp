@@ -212,23 +212,24 @@ void Printer::gatherLetters(std::string_view bytes, FailureLocation where) {
     if (!bytes.empty()) {
         pageJustFilled_ = false;
     }
-    for (std::size_t at = 0; at < bytes.size();) {
+    for (LetterWalk walk(bytes); !walk.done(); walk.next()) {
+        const std::size_t at = walk.at();
+        const Letter& letter = walk.letter();
         if (isControl(bytes[at])) {
             if (static_cast<unsigned char>(bytes[at]) == kCarriageReturn) {
                 gatherLineEnd(where);
             } else {
                 gathered_ += bytes[at];
             }
-            ++at;
+            // Marks after a control byte take no column.
+            gathered_.append(bytes.substr(at + 1, letter.length - 1));
             continue;
         }
-        const Letter letter = letterAt(bytes, at);
         if (column_ + letter.width > kLineWidth) {
             gatherLineEnd(where);
         }
         gathered_.append(bytes.substr(at, letter.length));
         column_ += letter.width;
-        at += letter.length;
         if (column_ == kLineWidth) {
             gatherLineEnd(where);
         }

@@ -70,11 +70,9 @@ void ScreenGrid::put(int line, int column, std::string_view shown) {
         }
         return;
     }
-    for (std::size_t at = 0; at < shown.size();) {
-        const Letter letter = letterAt(shown, at);
-        putLetter(line, column, shown.substr(at, letter.length), letter.width);
-        column += letter.width;
-        at += letter.length;
+    for (LetterWalk walk(shown); !walk.done(); walk.next()) {
+        putLetter(line, column, shown.substr(walk.at(), walk.letter().length), walk.letter().width);
+        column += walk.letter().width;
     }
 }
 

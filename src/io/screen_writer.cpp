@@ -41,17 +41,16 @@ void ScreenWriter::writeLetters(std::string_view text) {
         screen_.putCharacters(line_, column_, run);
         run.clear();
     };
-    for (std::size_t at = 0; at < text.size();) {
-        const Letter letter = letterAt(text, at);
+    for (LetterWalk walk(text); !walk.done(); walk.next()) {
+        const Letter& letter = walk.letter();
         if (column + letter.width - 1 > width_) {
             putRun();
             screen_.put(line_, column, ' ');
             endLine();
             column = 1;
         }
-        run += shownForm(text, at, letter);
+        run += shownForm(text, walk.at(), letter);
         column += letter.width;
-        at += letter.length;
         if (column > width_) {
             putRun();
             endLine();

@@ -93,15 +93,14 @@ void TerminalScreen::putCharacters(int line, int column, std::string_view shown)
         }
         return;
     }
-    for (std::size_t at = 0; at < shown.size();) {
-        const Letter letter = letterAt(shown, at);
-        const std::string_view bytes = shown.substr(at, letter.length);
+    for (LetterWalk walk(shown); !walk.done(); walk.next()) {
+        const Letter& letter = walk.letter();
+        const std::string_view bytes = shown.substr(walk.at(), letter.length);
         const bool wideThere = column < grid_.columns() && grid_.continuesLetter(line, column + 1);
         if (grid_.cellText(line, column) != bytes || (letter.width > 1) != wideThere) {
             putLetter(line, column, bytes, letter.width);
         }
         column += letter.width;
-        at += letter.length;
     }
 }
 
