@@ -167,9 +167,13 @@ void Printer::gatherItem(std::string_view item, FailureLocation where) {
     notePiece(where);
     const auto room = static_cast<std::size_t>(kLineWidth - column_);
     const bool ascii = isAscii(item);
-    const std::size_t length = ascii ? item.size() : columnsOf(item);
-    if (column_ != 0 && length > room && length <= static_cast<std::size_t>(kLineWidth)) {
-        gatherLineEnd(where);
+    // An item at the start of a line, as every line of a paragraph is, is never moved, so its
+    // letters need no counting first.
+    if (column_ != 0) {
+        const std::size_t length = ascii ? item.size() : columnsOf(item);
+        if (length > room && length <= static_cast<std::size_t>(kLineWidth)) {
+            gatherLineEnd(where);
+        }
     }
     if (ascii) {
         gatherBytes(item, where);
