@@ -125,14 +125,23 @@ class ModulePrintQueue final : public PrinterPort {
         int linesPerPage = 0;
         const PrinterAnswer answer =
             answerFrom(functions_.beginCopy(queue_, charactersPerLine, &linesPerPage));
-        return {answer, linesPerPage > 0 ? std::optional(linesPerPage) : std::nullopt, lastCause()};
+        return {answer, linesPerPage > 0 ? std::optional(linesPerPage) : std::nullopt,
+                causeAfterCall()};
     }
     CopyEnd endCopy() override {
         const PrinterAnswer answer = answerFrom(functions_.endCopy(queue_));
-        return {answer, lastCause()};
+        return {answer, causeAfterCall()};
     }
 
   private:
+    // A queue found gone during a copy is absent from then on, for the cause that call gave.
+    std::string causeAfterCall() {
+        std::string cause = lastCause();
+        if (!available()) {
+            absence_ = cause;
+        }
+        return cause;
+    }
     std::string lastCause() const {
         const char* cause = functions_.cause(queue_);
         return cause != nullptr ? std::string(cause) : std::string();
