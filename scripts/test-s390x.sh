@@ -23,24 +23,31 @@ done
 apt="$build/apt"
 mkdir -p "$apt/lists/partial" "$apt/archives/partial"
 s390x_apt() {
-    "$@" -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt" -o Dir::Cache::archives="$apt/archives" \
-        -o Dir::State::status=/dev/null -o APT::Architecture=s390x -o APT::Architectures::=s390x
+    "$@" -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt" \
+        -o Dir::Cache::archives="$apt/archives" -o Dir::State::status=/dev/null \
+        -o APT::Architecture=s390x -o APT::Architectures::=s390x
 }
 if [ ! -e "$sysroot/.unpacked" ]; then
-    s390x_apt apt-get update >"$build/apt.log" 2>&1 || fail "apt-get update: $(tail -n 5 "$build/apt.log")"
+    s390x_apt apt-get update >"$build/apt.log" 2>&1 ||
+        fail "apt-get update: $(tail -n 5 "$build/apt.log")"
     # The run-time libraries of the libraries linked, and the two whose links and headers the
-    # build needs; the C library and libstdc++ as Debian ships them for s390x, for qemu to load.
+    # build needs; the C library and libstdc++ as Debian ships them for s390x, for qemu to load,
+    # and libc-bin for its C.UTF-8 locale, whose files are written for the byte order.
     packages=$(s390x_apt apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts \
         --no-breaks --no-replaces --no-enhances libcups2 libpaper1 libstdc++6 |
         grep -E '^(lib|zlib)' | sort -u)
     rm -rf "$sysroot"
     mkdir -p "$sysroot"
     # shellcheck disable=SC2086 # one word for each package
-    (cd "$apt/archives" && s390x_apt apt-get download $packages libcups2-dev libpaper-dev) \
+    (cd "$apt/archives" &&
+        s390x_apt apt-get download $packages libcups2-dev libpaper-dev libc-bin) \
         >>"$build/apt.log" 2>&1 || fail "apt-get download: $(tail -n 5 "$build/apt.log")"
     for deb in "$apt"/archives/*.deb; do
         dpkg-deb -x "$deb" "$sysroot"
     done
+    # The Latin-1 locale of the tests of letters, made here in s390x's byte order.
+    localedef --big-endian -i en_US -f ISO-8859-1 "$sysroot/usr/lib/locale/en_US.iso88591" ||
+        fail "localedef could not make en_US.ISO-8859-1"
     touch "$sysroot/.unpacked"
 fi
 
