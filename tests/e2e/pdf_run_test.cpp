@@ -1,9 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -437,6 +442,65 @@ TEST(PdfRun, NarrowestAndWidestPrinterKeepEveryLineInsideTheMargins) {
             for (const std::u32string& line : page) {
                 EXPECT_LE(line.size(), 80u) << width;
             }
+        }
+    }
+}
+
+// The folder's hidden files: the temporary copies of a document being written.
+std::vector<std::string> hiddenFilesIn(const TemporaryDirectory& folder) {
+    std::vector<std::string> hidden;
+    for (const std::string& name : filesIn(folder)) {
+        if (name.starts_with(".")) {
+            hidden.push_back(name);
+        }
+    }
+    return hidden;
+}
+
+// A signal that ends the program while a copy's document is being written (the moment its
+// hidden temporary copy is seen) leaves no temporary copy behind; the name holds the document
+// of the copies before, whole, or nothing.
+TEST(PdfRun, EndingSignalDuringAWriteLeavesNoTemporaryCopy) {
+    const WillFixture will = readWillFixture("shortest_at_32.txt");
+    std::string copies;
+    for (int copy = 1; copy < 20; ++copy) {
+        copies += "Y\n";
+    }
+    for (const int signalNumber : {SIGTERM, SIGHUP}) {
+        TemporaryDirectory folder;
+        const std::string pdf = folder.file("will.pdf");
+        TemporaryDirectory run;
+        const std::string answers = run.file("answers.txt");
+        std::ofstream(answers, std::ios::binary) << typedLines(will.answers) + copies + "N\n";
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int in = ::open(answers.c_str(), O_RDONLY);
+            const int out = ::open(run.file("screen.txt").c_str(), O_WRONLY | O_CREAT, 0600);
+            ::dup2(in, STDIN_FILENO);
+            ::dup2(out, STDOUT_FILENO);
+            ::setenv("TESTAMERO_PRINTER", pdf.c_str(), 1);
+            ::execl(TESTAMERO_BINARY, TESTAMERO_BINARY, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // The interview's pauses take a few seconds; the copies' writes follow one another.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool seen = false;
+        while (!seen && std::chrono::steady_clock::now() < deadline &&
+               ::waitpid(child, nullptr, WNOHANG) == 0) {
+            seen = !hiddenFilesIn(folder).empty();
+        }
+        if (seen) {
+            ::kill(child, signalNumber);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(seen) << "no temporary copy was ever seen";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
+        EXPECT_EQ(hiddenFilesIn(folder), std::vector<std::string>{}) << signalNumber;
+        if (fs::exists(pdf)) {
+            const testing::CommandRun check = runCommand({"qpdf", "--check", pdf}, {});
+            EXPECT_EQ(check.exitStatus, 0) << check.output;
         }
     }
 }

@@ -14,6 +14,7 @@
 #include "platform/printers/page_layout.h"
 #include "platform/printers/printer_device.h"
 #include "platform/system/descriptor_io.h"
+#include "platform/system/removal_on_signals.h"
 
 namespace testamero {
 
@@ -29,6 +30,8 @@ constexpr double kBaselineFromTop = 0.75;
 
 // A few attempts at a name of its own for the new file, should another process hold one.
 constexpr int kTemporaryNameAttempts = 100;
+// The longest name a folder takes, where it does not say.
+constexpr long kUsualLongestName = 255;
 
 constexpr int kTemporaryFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 
@@ -52,19 +55,31 @@ int retrying(int (*call)(int), int descriptor) {
 // A new file beside the document, owner-only, made by this call and by no one else: O_EXCL and
 // O_NOFOLLOW refuse anything that is already there, a link included. Gives the descriptor, or
 // -1 with errno.
+// The new file's name is hidden, and made to fit the folder's longest name by taking only as
+// much of the document's name as leaves room for the rest.
 int createTemporary(const std::string& folder, const std::string& path, std::string& temporary) {
     const std::string base = std::filesystem::path(path).filename().string();
+    const long named = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const auto longest = static_cast<std::size_t>(named > 0 ? named : kUsualLongestName);
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        const std::string ending = "." + std::to_string(::getpid()) + "." + std::to_string(attempt);
+        const std::size_t room = longest > ending.size() + 1 ? longest - ending.size() - 1 : 0;
         temporary =
-            (std::filesystem::path(folder) /
-             ("." + base + "." + std::to_string(::getpid()) + "." + std::to_string(attempt)))
-                .string();
+            (std::filesystem::path(folder) / ("." + base.substr(0, room) + ending)).string();
         const int descriptor = openRetrying(temporary.c_str(), kTemporaryFlags);
         if (descriptor >= 0 || errno != EEXIST) {
             return descriptor;
         }
     }
     return -1;
+}
+
+// A name under /dev/ stands for a device, so no document is ever made there; the folder is
+// looked at as it is reached, through links and "..", whatever the name says.
+bool isUnderDev(const std::string& folder) {
+    std::error_code error;
+    const std::string reached = std::filesystem::weakly_canonical(folder, error).string();
+    return error || reached == "/dev" || reached.starts_with("/dev/");
 }
 
 }  // namespace
@@ -174,7 +189,7 @@ PdfDocument::NameHolds PdfDocument::whatTheNameHolds() const {
                    ? NameHolds::OwnDocument
                    : NameHolds::Other;
     }
-    if (errno != ENOENT) {
+    if (errno != ENOENT || isUnderDev(folder_)) {
         return NameHolds::Other;
     }
     struct stat folder {};
@@ -186,13 +201,28 @@ PdfDocument::NameHolds PdfDocument::whatTheNameHolds() const {
 
 // The whole document goes to a new file, which is on the disk before it takes the name: a
 // failure or a kill at any point leaves the name as it was, and no new file behind but for a
-// kill.
+// kill -9. Until the new file has the name, a signal that ends the program takes it away first.
 PrinterAnswer PdfDocument::writeDocument(std::string_view document) {
-    std::string temporary;
-    const int descriptor = createTemporary(folder_, path_, temporary);
-    if (descriptor < 0) {
-        return answerForWriteError(errno);
+    PrinterAnswer placed = PrinterAnswer::Accepted;
+    {
+        RemovalOnSignals removal;
+        std::string temporary;
+        const int descriptor = createTemporary(folder_, path_, temporary);
+        if (descriptor < 0) {
+            return answerForWriteError(errno);
+        }
+        removal.remove(temporary);
+        placed = writeAndPlace(descriptor, temporary, document);
+        removal.forget();
     }
+    if (placed == PrinterAnswer::Accepted) {
+        syncFolder();
+    }
+    return placed;
+}
+
+PrinterAnswer PdfDocument::writeAndPlace(int descriptor, const std::string& temporary,
+                                         std::string_view document) {
     struct stat written {};
     if (!writeAll(descriptor, document) || retrying(::fsync, descriptor) != 0 ||
         ::fstat(descriptor, &written) != 0) {
@@ -212,17 +242,18 @@ PrinterAnswer PdfDocument::writeDocument(std::string_view document) {
         return placed;
     }
     document_ = FileIdentity::of(written);
-    // The new name is on the disk only once the folder is.
+    return PrinterAnswer::Accepted;
+}
+
+// The new name is on the disk only once the folder is, but the document is whole at its name
+// already: a folder that cannot be read (mode 0300) or a file system that cannot sync one keeps
+// it as safe as it can, and the copy is printed all the same.
+void PdfDocument::syncFolder() const {
     const int folder = openRetrying(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) {
-        return answerForWriteError(errno);
+    if (folder >= 0) {
+        [[maybe_unused]] const int synced = retrying(::fsync, folder);
+        closeDescriptor(folder);
     }
-    const int synced = retrying(::fsync, folder);
-    const int error = errno;
-    closeDescriptor(folder);
-    // Some file systems cannot sync a folder at all; what they hold is then as safe as they
-    // make it.
-    return synced == 0 || error == EINVAL ? PrinterAnswer::Accepted : answerForWriteError(error);
 }
 
 // Over this port's own document, or where nothing is: renameat2 refuses a name someone took

@@ -69,6 +69,9 @@ class PdfDocument final : public PrinterPort {
     enum class NameHolds { Nothing, OwnDocument, Other };
     NameHolds whatTheNameHolds() const;
     PrinterAnswer writeDocument(std::string_view document);
+    PrinterAnswer writeAndPlace(int descriptor, const std::string& temporary,
+                                std::string_view document);
+    void syncFolder() const;
     PrinterAnswer putInPlace(const std::string& temporary);
 
     std::string path_;

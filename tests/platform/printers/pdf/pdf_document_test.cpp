@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -270,6 +271,78 @@ TEST_F(PdfDocumentTest, NameInAFolderThatIsNotThereIsNoPrinter) {
         PdfDocument((fs::path(folder_) / "missing" / "will.pdf").string(), kA4Paper).available());
     EXPECT_FALSE(
         PdfDocument((fs::path(folder_) / "will.txt" / "will.pdf").string(), kA4Paper).available());
+}
+
+// The temporary copy's name is the document's with a dot before it and the process and an
+// attempt after it, cut short where the whole would pass the longest name a folder takes.
+TEST_F(PdfDocumentTest, NameOfAnyValidLengthIsWritten) {
+    for (const std::size_t length : {247u, 250u, 254u, 255u}) {
+        const std::string name = std::string(length - 4, 'w') + ".pdf";
+        const std::string path = (fs::path(folder_) / name).string();
+        PdfDocument document(path, kA4Paper);
+        ASSERT_TRUE(document.available()) << length;
+        EXPECT_EQ(printCopy(document, "A\r\n\f"), PrinterAnswer::Accepted) << length;
+        EXPECT_TRUE(readFile(path).starts_with("%PDF-1.4")) << length;
+        fs::remove(path);
+        EXPECT_EQ(othersInFolder(), std::vector<std::string>{}) << length;
+    }
+}
+
+// A name under /dev/ is a device's, so nothing is ever made there, by whatever road the name
+// reaches the folder: the port is not there.
+TEST_F(PdfDocumentTest, NameUnderDevIsNeverCreated) {
+    const std::string link = (fs::path(folder_) / "devices").string();
+    fs::create_symlink("/dev", link);
+    const std::string leaf = "testamero-" + std::to_string(::getpid()) + ".pdf";
+    for (const std::string& path :
+         {"/dev/" + leaf, link + "/" + leaf, folder_ + "/../../dev/" + leaf}) {
+        PdfDocument document(path, kA4Paper);
+        EXPECT_FALSE(document.available()) << path;
+        document.beginCopy(32);
+        document.send("A\r\n\f");
+        EXPECT_EQ(document.endCopy(), PrinterAnswer::Fault) << path;
+    }
+    EXPECT_FALSE(fs::exists("/dev/" + leaf));
+}
+
+// Runs the step in a child process as a user who is not root, whose permissions the system
+// then checks: its exit status, or -1 when it could not become that user.
+int asUserOtherThanRoot(const std::function<bool()>& step) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            std::_Exit(2);
+        }
+        std::_Exit(step() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status) == 2 ? -1 : WEXITSTATUS(status);
+}
+
+// A folder its user may write in but not read (mode 0300): the document is written and renamed
+// into place; that the folder itself cannot be synced does not undo it.
+TEST_F(PdfDocumentTest, FolderThatCannotBeReadStillGetsTheDocument) {
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(folder_.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(folder_.c_str(), 0300), 0);
+    const int status = asUserOtherThanRoot([this] {
+        PdfDocument document(path_, kA4Paper);
+        return document.available() && printCopy(document, "A\r\n\f") == PrinterAnswer::Accepted &&
+               printCopy(document, "B\r\n\f") == PrinterAnswer::Accepted;
+    });
+    ASSERT_EQ(::chmod(folder_.c_str(), 0700), 0);
+    if (status < 0) {
+        GTEST_SKIP() << "running as root, and could not become the user nobody to see the "
+                        "folder's permissions checked";
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(readFile(path_).find("/Count 2 "), std::string::npos);
+    EXPECT_EQ(othersInFolder(), std::vector<std::string>{});
 }
 
 TEST_F(PdfDocumentTest, PageHoldsTheLinesOfItsPaper) {
