@@ -4,8 +4,10 @@
 #   scripts/install-dependencies.sh tests   that, and what the tests, benchmarks and fuzzers need
 set -eu
 
-# libpaper-dev for the system's default paper of a PDF document.
-build_packages="cmake ninja-build g++ libcups2-dev libpaper-dev"
+# libpaper-dev for the system's default paper of a PDF document; fontconfig and HarfBuzz's
+# subsetter for its fonts, and DejaVu Sans Mono, the font it carries.
+build_packages="cmake ninja-build g++ pkg-config libcups2-dev libpaper-dev libfontconfig-dev
+libharfbuzz-dev fonts-dejavu-core"
 # The print service with its socket backend and PDF printer for the print-queue tests, and its
 # messages in other languages (cups-common, which the service only suggests) for the test under
 # a German locale, pdftotext to read the PDF back, qpdf and Ghostscript to check the program's

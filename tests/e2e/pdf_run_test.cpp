@@ -345,8 +345,9 @@ TEST(PdfRun, SizeLimitReachedByACopyIsOutOfPaperAndLeavesTheDocumentBefore) {
     const WillFixture will = readWillFixture("shortest_at_32.txt");
     TemporaryDirectory folder;
     const std::string pdf = folder.file("will.pdf");
-    // Room for one copy's document and the screen's file, not for two copies.
-    constexpr rlim_t kRoom = 4000;
+    // Room for one copy's document (about 5.6 KB, most of it the font) and the screen's file,
+    // not for two copies.
+    constexpr rlim_t kRoom = 6300;
     const auto run = runBinary(typedLines(will.answers) + "Y\nN\n", printingTo(pdf, kLetter), [] {
         rlimit limit{};
         ::getrlimit(RLIMIT_FSIZE, &limit);
@@ -421,6 +422,72 @@ TEST(PdfRun, NameTypedInUtf8OrLatin1ReadsBackAsTyped) {
         EXPECT_NE(info.output.find("Title:           Last will of JOS\xC3\x89 DOE SMITH\n"),
                   std::string::npos)
             << info.output;
+    }
+}
+
+// Names in Polish, Czech, Vietnamese, Greek and Cyrillic, and a Japanese one, in the answers of
+// one will.
+const std::vector<std::string> kNamesOfEveryScript = {
+    "\xC5\x81UKASZ W\xC3\x93JCIK",          // ŁUKASZ WÓJCIK
+    "ANTON\xC3\x8DN DVO\xC5\x98\xC3\x81K",  // ANTONÍN DVOŘÁK
+    "NGUY\xE1\xBB\x84N V\xC4\x82N AN",      // NGUYỄN VĂN AN
+    "\xCE\x91\xCE\x9B\xCE\x88\xCE\x9E\xCE\x91\xCE\x9D\xCE\x94\xCE\xA1\xCE\x9F\xCE\xA3",  // ΑΛΈΞΑΝΔΡΟΣ
+    "\xD0\x94\xD0\x9C\xD0\x98\xD0\xA2\xD0\xA0\xD0\x98\xD0\x99",  // ДМИТРИЙ
+    "\xE5\xB1\xB1\xE7\x94\xB0",                                  // 山田
+};
+
+// The will with the names of every script as the testator, the address, the executor and the
+// residuary beneficiary.
+std::vector<std::string> answersWithNamesOfEveryScript() {
+    std::vector<std::string> answers = readWillFixture("shortest_at_32.txt").answers;
+    answers.at(2) = kNamesOfEveryScript.at(0) + " " + kNamesOfEveryScript.at(1);
+    answers.at(3) = kNamesOfEveryScript.at(2) + ", " + kNamesOfEveryScript.at(3);
+    answers.at(5) = kNamesOfEveryScript.at(4);
+    answers.at(11) = kNamesOfEveryScript.at(5);
+    return answers;
+}
+
+// What a name reads back as: itself, or, for a letter that no installed font has, a '?' (and a
+// blank after it for a wide letter). The tests install no font for Japanese, so 山田 reads back
+// as it is only where the machine has such a font of its own.
+std::string nameAsShown(const std::string& name) {
+    if (name != kNamesOfEveryScript.back()) {
+        return name;
+    }
+    const testing::CommandRun fonts = runCommand({"fc-list", ":charset=5c71 7530", "family"}, {});
+    return fonts.output.empty() ? "? ?" : name;
+}
+
+// Every name reads back as typed from the document, which carries its fonts, subset, each with
+// its map back to the letters; every word stands inside the margins, in the grid of columns.
+TEST(PdfRun, NamesOfEveryScriptReadBackFromTheDocument) {
+    TemporaryDirectory folder;
+    const std::string pdf = folder.file("will.pdf");
+    const auto run =
+        runBinary(typedLines(answersWithNamesOfEveryScript()) + "N\n", printingTo(pdf, kA4));
+    ASSERT_EQ(run.exitStatus, 0) << run.screen;
+    expectSoundDocument(pdf, kA4);
+    const testing::CommandRun text = runCommand({"pdftotext", pdf, "-"}, {});
+    for (const std::string& name : kNamesOfEveryScript) {
+        EXPECT_NE(text.output.find(nameAsShown(name)), std::string::npos)
+            << nameAsShown(name) << " in\n"
+            << text.output;
+    }
+    // A font line of pdffonts: name, type (two words), encoding, then embedded, subset and
+    // ToUnicode.
+    const testing::CommandRun fonts = runCommand({"pdffonts", pdf}, {});
+    std::istringstream lines(fonts.output);
+    int embedded = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("CID TrueType") != std::string::npos) {
+            EXPECT_NE(line.find("Identity-H       yes yes yes"), std::string::npos) << line;
+            ++embedded;
+        }
+    }
+    EXPECT_GE(embedded, 1) << fonts.output;
+    EXPECT_NE(fonts.output.find("+DejaVuSansMono "), std::string::npos) << fonts.output;
+    for (const auto& page : linesOnPages(readWords(pdf))) {
+        EXPECT_LE(page.size(), static_cast<std::size_t>(kA4.linesPerPage));
     }
 }
 
@@ -520,9 +587,10 @@ std::set<std::string> loadedLibraries(const TemporaryDirectory& logs) {
     return libraries;
 }
 
-// The document is written by the program itself: a run that prints one loads no library that a
-// run printing into a plain file does not.
-TEST(PdfRun, DocumentLoadsNoLibraryBeyondWhatEveryRunLoads) {
+// The font libraries are loaded only to write a document: a run that prints into a plain file
+// loads neither fontconfig nor HarfBuzz, one that writes a document loads both, with the font
+// module.
+TEST(PdfRun, FontLibrariesAreLoadedOnlyForADocument) {
     const WillFixture will = readWillFixture("shortest_at_32.txt");
     TemporaryDirectory folder;
     std::vector<std::set<std::string>> loaded;
@@ -536,7 +604,19 @@ TEST(PdfRun, DocumentLoadsNoLibraryBeyondWhatEveryRunLoads) {
         loaded.push_back(loadedLibraries(logs));
         EXPECT_TRUE(loaded.back().contains("libc.so.6")) << "no linker log for " << name;
     }
-    EXPECT_EQ(loaded.at(1), loaded.at(0));
+    const auto loads = [](const std::set<std::string>& libraries, std::string_view part) {
+        return std::any_of(libraries.begin(), libraries.end(), [&](const std::string& library) {
+            return library.find(part) != std::string::npos;
+        });
+    };
+    for (const std::string_view library :
+         {"libfontconfig", "libharfbuzz", "libfreetype", "testamero-pdf-fonts.so"}) {
+        EXPECT_FALSE(loads(loaded.at(0), library)) << library;
+    }
+    for (const std::string_view library :
+         {"libfontconfig", "libharfbuzz-subset", "testamero-pdf-fonts.so"}) {
+        EXPECT_TRUE(loads(loaded.at(1), library)) << library;
+    }
     EXPECT_TRUE(fs::exists(folder.file("will.pdf")));
 }
 

@@ -49,14 +49,15 @@ PrinterChoice printerChoiceFrom(const char* setting) {
     return {PrinterChoice::Kind::Stream, std::string(text)};
 }
 
-std::unique_ptr<PrinterPort> openChosenPrinter(const char* setting, int complaints) {
+std::unique_ptr<PrinterPort> openChosenPrinter(const char* setting, int complaints,
+                                               PdfFontSource& fonts) {
     const PrinterChoice choice = printerChoiceFrom(setting);
     switch (choice.kind) {
         case PrinterChoice::Kind::Queue:
             return openQueue(choice.name, complaints);
         case PrinterChoice::Kind::Stream:
         case PrinterChoice::Kind::Document:
-            return openPrinterFile(choice.name);
+            return openPrinterFile(choice.name, fonts);
         case PrinterChoice::Kind::FirstThere:
             break;
     }

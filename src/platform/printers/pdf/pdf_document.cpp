@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -82,6 +83,23 @@ bool isUnderDev(const std::string& folder) {
     return error || reached == "/dev" || reached.starts_with("/dev/");
 }
 
+// Every letter the pages show, each once and in order, with the blank and the '?' that every
+// document may need.
+std::u32string lettersOnPages(const std::vector<PdfPage>& pages) {
+    std::u32string letters = U" ?";
+    for (const PdfPage& page : pages) {
+        for (const std::u32string& line : page) {
+            letters += line;
+        }
+    }
+    std::sort(letters.begin(), letters.end());
+    letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
+    if (!letters.empty() && letters.back() == kSecondColumn) {
+        letters.pop_back();
+    }
+    return letters;
+}
+
 }  // namespace
 
 bool namesAPdfDocument(std::string_view name) {
@@ -120,11 +138,12 @@ PdfPageSetup pdfPageFor(PaperSize paper) {
     return page;
 }
 
-PdfDocument::PdfDocument(std::string path, PaperSize paper)
+PdfDocument::PdfDocument(std::string path, PaperSize paper, PdfFontSource& fonts)
     : path_(std::move(path)),
       folder_(folderOf(path_)),
       page_(pdfPageFor(paper)),
       title_(kTitleStart),
+      fontSource_(&fonts),
       copy_(page_.linesPerPage) {
     available_ = whatTheNameHolds() != NameHolds::Other;
 }
@@ -165,14 +184,28 @@ PrinterAnswer PdfDocument::endCopy() {
     if (!available_) {
         return PrinterAnswer::Fault;
     }
-    const std::size_t written = contents_.size();
-    for (const PdfPage& page : copy_.takePages()) {
-        contents_.push_back(pdfPageContent(page_.sheet, page));
+    const std::size_t written = pages_.size();
+    std::vector<PdfPage> copy = copy_.takePages();
+    // A copy like the ones before keeps their fonts and contents; new letters make them again.
+    std::u32string letters = lettersOnPages(copy) + letters_;
+    std::sort(letters.begin(), letters.end());
+    letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
+    for (PdfPage& page : copy) {
+        pages_.push_back(std::move(page));
     }
-    const PrinterAnswer answer =
-        writeDocument(pdfDocument(page_.sheet, contents_, {title_, std::string(kProducer)}));
+    if (letters != letters_) {
+        letters_ = letters;
+        fonts_ = fontSource_->fontsFor(letters_);
+        contents_.clear();
+    }
+    while (contents_.size() < pages_.size()) {
+        contents_.push_back(pdfPageContent(page_.sheet, pages_[contents_.size()], fonts_));
+    }
+    const PrinterAnswer answer = writeDocument(
+        pdfDocument(page_.sheet, contents_, {title_, std::string(kProducer)}, fonts_));
     if (answer != PrinterAnswer::Accepted) {
-        contents_.resize(written);
+        pages_.resize(written);
+        contents_.resize(std::min(contents_.size(), written));
     }
     return answer;
 }

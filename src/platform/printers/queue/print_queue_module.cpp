@@ -1,50 +1,15 @@
 #include "platform/printers/queue/print_queue_module.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
-#include <filesystem>
 #include <optional>
-#include <vector>
 
 #include "platform/printers/absent_printer.h"
+#include "platform/printers/module_loading.h"
 #include "platform/printers/queue/print_queue_boundary.h"
 
 namespace testamero {
 
 namespace {
-
-std::string lastLoadError() {
-    const char* error = ::dlerror();
-    return error != nullptr ? std::string(error) : std::string("unknown error");
-}
-
-// The folder of the running program, from /proc/self/exe; empty when it cannot be read.
-std::string programFolder() {
-    std::array<char, 4096> path{};
-    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) {
-        return "";
-    }
-    std::string folder(path.data(), static_cast<std::size_t>(length));
-    const std::size_t slash = folder.rfind('/');
-    return slash == std::string::npos ? std::string() : folder.substr(0, slash);
-}
-
-// The folders the module is looked for in, in order, each written without "..".
-std::vector<std::string> moduleFolders() {
-    std::vector<std::string> folders;
-    if (const std::string folder = programFolder(); !folder.empty()) {
-        folders.push_back(folder);
-        folders.push_back(std::filesystem::path(folder + "/" + TESTAMERO_MODULE_FROM_BINDIR)
-                              .lexically_normal()
-                              .string());
-    }
-    folders.emplace_back(TESTAMERO_MODULE_DIR);
-    return folders;
-}
 
 // The module's functions, each found by the name it is declared with.
 struct ModuleFunctions {
@@ -58,16 +23,8 @@ struct ModuleFunctions {
     decltype(&testameroClosePrintQueue) close = nullptr;
 };
 
-template <typename Function>
-bool find(void* module, const char* name, Function& function) {
-    void* symbol = ::dlsym(module, name);
-    // POSIX guarantees that a function's address from dlsym converts back to the function.
-    function = reinterpret_cast<Function>(symbol);
-    return symbol != nullptr;
-}
-
 #define TESTAMERO_FIND(module, functions, field, function) \
-    find(module, #function, (functions).field)
+    findFunction(module, #function, (functions).field)
 
 std::optional<ModuleFunctions> functionsOf(void* module) {
     ModuleFunctions functions;
@@ -83,11 +40,6 @@ std::optional<ModuleFunctions> functionsOf(void* module) {
 }
 
 #undef TESTAMERO_FIND
-
-// A failed close leaves the module mapped until the process ends, which is harmless.
-void closeModule(void* module) {
-    [[maybe_unused]] const int closed = ::dlclose(module);
-}
 
 // An answer the module should never give is a fault.
 PrinterAnswer answerFrom(int number) {
@@ -136,38 +88,10 @@ class ModulePrintQueue final : public PrinterPort {
     TestameroPrintQueue* queue_;
 };
 
-// The module from the first folder that holds it; null, with the reason in `why`, when none
-// does or the first that does cannot be loaded.
-void* loadModule(std::string& why) {
-    const std::vector<std::string> folders = moduleFolders();
-    std::string firstError;
-    for (const std::string& folder : folders) {
-        const std::string path = folder + "/" + kPrintQueueModuleFile;
-        if (::access(path.c_str(), F_OK) != 0) {
-            continue;
-        }
-        if (void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); module != nullptr) {
-            return module;
-        }
-        if (firstError.empty()) {
-            firstError = lastLoadError();
-        }
-    }
-    if (!firstError.empty()) {
-        why = firstError;
-        return nullptr;
-    }
-    why = std::string(kPrintQueueModuleFile) + " is in none of the folders searched: ";
-    for (const std::string& folder : folders) {
-        why += (&folder == &folders.front() ? "" : ", ") + folder;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 std::unique_ptr<PrinterPort> loadPrintQueue(const std::string& name, std::string& why) {
-    void* module = loadModule(why);
+    void* module = loadModule(kPrintQueueModuleFile, why);
     if (module == nullptr) {
         return std::make_unique<AbsentPrinter>();
     }

@@ -106,6 +106,17 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A system with no font: the documents are in the standard Courier. Counts how often it is
+// asked.
+class NoFonts final : public PdfFontSource {
+  public:
+    PdfFonts fontsFor(const std::u32string& letters) override {
+        asked.push_back(letters);
+        return {};
+    }
+    std::vector<std::u32string> asked;
+};
+
 // A folder of the test's own, with the document's name in it.
 class PdfDocumentTest : public ::testing::Test {
   protected:
@@ -144,10 +155,11 @@ class PdfDocumentTest : public ::testing::Test {
 
     std::string folder_;
     std::string path_;
+    NoFonts noFonts_;
 };
 
 TEST_F(PdfDocumentTest, EachCopyWritesTheWholeDocumentOwnerOnly) {
-    PdfDocument document(path_, kA4Paper);
+    PdfDocument document(path_, kA4Paper, noFonts_);
     ASSERT_TRUE(document.available());
     EXPECT_FALSE(fs::exists(path_)) << "nothing is written before a copy ends";
 
@@ -172,17 +184,27 @@ TEST_F(PdfDocumentTest, EachCopyWritesTheWholeDocumentOwnerOnly) {
 // A copy that did not end (the printer failed, and the user prints it again) leaves nothing in
 // the document.
 TEST_F(PdfDocumentTest, CopyPrintedAgainAfterAFailureReplacesWhatItLeft) {
-    PdfDocument document(path_, kA4Paper);
+    PdfDocument document(path_, kA4Paper, noFonts_);
     ASSERT_EQ(printCopy(document, "FIRST\r\n\f"), PrinterAnswer::Accepted);
     ASSERT_EQ(document.beginCopy(32).answer, PrinterAnswer::Accepted);
     document.send("HALF\r\n");
     document.reopen();
     ASSERT_EQ(printCopy(document, "SECOND\r\n\f"), PrinterAnswer::Accepted);
     const std::string pdf = readFile(path_);
-    EXPECT_NE(pdf.find("(FIRST)'"), std::string::npos);
-    EXPECT_NE(pdf.find("(SECOND)'"), std::string::npos);
-    EXPECT_EQ(pdf.find("HALF"), std::string::npos);
-    EXPECT_NE(pdf.find("/Count 2 "), std::string::npos);
+    const std::string producer = pdf.substr(pdf.find("/Producer (") + 11);
+    EXPECT_EQ(pdf, writePdf(pdfPageFor(kA4Paper).sheet, {{U"FIRST"}, {U"SECOND"}},
+                            {U"Last will of ", producer.substr(0, producer.find(')'))}));
+}
+
+// The fonts are asked for only when a copy brings letters that the copies before did not have,
+// and then for all of them, each once and in order, with the blank and the '?' always among
+// them.
+TEST_F(PdfDocumentTest, FontsAreAskedForOnlyWhenTheLettersChange) {
+    PdfDocument document(path_, kA4Paper, noFonts_);
+    ASSERT_EQ(printCopy(document, "BAB\r\n\f"), PrinterAnswer::Accepted);
+    ASSERT_EQ(printCopy(document, "AB\r\n\f"), PrinterAnswer::Accepted);
+    ASSERT_EQ(printCopy(document, "\xC5\x81\xE5\xB1\xB1\r\n\f"), PrinterAnswer::Accepted);
+    EXPECT_EQ(noFonts_.asked, (std::vector<std::u32string>{U" ?AB", U" ?AB\u0141\u5C71"}));
 }
 
 // Whatever holds the name (a file, a folder, a link, even one that leads nowhere) was not
@@ -199,7 +221,7 @@ TEST_F(PdfDocumentTest, NameThatIsTakenIsNeverChanged) {
         fs::remove_all(path_);
         make(path_);
         const std::string before = fs::is_regular_file(path_) ? readFile(path_) : "";
-        PdfDocument document(path_, kA4Paper);
+        PdfDocument document(path_, kA4Paper, noFonts_);
         EXPECT_FALSE(document.available()) << what;
         document.beginCopy(32);
         EXPECT_FALSE(document.available()) << what;
@@ -214,7 +236,7 @@ TEST_F(PdfDocumentTest, NameThatIsTakenIsNeverChanged) {
 // Another file put at the name after a copy was written is someone else's: the next copy
 // finds the port not there. A document deleted meanwhile is simply written again.
 TEST_F(PdfDocumentTest, NameTakenOverBetweenCopiesIsLeftAndADeletedOneWrittenAgain) {
-    PdfDocument document(path_, kA4Paper);
+    PdfDocument document(path_, kA4Paper, noFonts_);
     ASSERT_EQ(printCopy(document, "A\r\n\f"), PrinterAnswer::Accepted);
     fs::remove(path_);
     ASSERT_EQ(printCopy(document, "B\r\n\f"), PrinterAnswer::Accepted);
@@ -228,7 +250,7 @@ TEST_F(PdfDocumentTest, NameTakenOverBetweenCopiesIsLeftAndADeletedOneWrittenAga
 }
 
 TEST_F(PdfDocumentTest, FolderWithNoRoomLeftIsOutOfPaperAndLeavesTheLastDocument) {
-    PdfDocument document(path_, kA4Paper);
+    PdfDocument document(path_, kA4Paper, noFonts_);
     ASSERT_EQ(printCopy(document, "A\r\n\f"), PrinterAnswer::Accepted);
     const std::string first = readFile(path_);
 
@@ -258,7 +280,7 @@ TEST_F(PdfDocumentTest, FolderWithNoRoomLeftIsOutOfPaperAndLeavesTheLastDocument
 
 // A refused write other than for room is a fault: here the folder is gone by the copy's end.
 TEST_F(PdfDocumentTest, FolderGoneByTheCopysEndIsADeviceFault) {
-    PdfDocument document(path_, kA4Paper);
+    PdfDocument document(path_, kA4Paper, noFonts_);
     ASSERT_EQ(document.beginCopy(32).answer, PrinterAnswer::Accepted);
     document.send("A\r\n\f");
     fs::remove_all(folder_);
@@ -268,9 +290,11 @@ TEST_F(PdfDocumentTest, FolderGoneByTheCopysEndIsADeviceFault) {
 
 TEST_F(PdfDocumentTest, NameInAFolderThatIsNotThereIsNoPrinter) {
     EXPECT_FALSE(
-        PdfDocument((fs::path(folder_) / "missing" / "will.pdf").string(), kA4Paper).available());
+        PdfDocument((fs::path(folder_) / "missing" / "will.pdf").string(), kA4Paper, noFonts_)
+            .available());
     EXPECT_FALSE(
-        PdfDocument((fs::path(folder_) / "will.txt" / "will.pdf").string(), kA4Paper).available());
+        PdfDocument((fs::path(folder_) / "will.txt" / "will.pdf").string(), kA4Paper, noFonts_)
+            .available());
 }
 
 // The temporary copy's name is the document's with a dot before it and the process and an
@@ -279,7 +303,7 @@ TEST_F(PdfDocumentTest, NameOfAnyValidLengthIsWritten) {
     for (const std::size_t length : {247u, 250u, 254u, 255u}) {
         const std::string name = std::string(length - 4, 'w') + ".pdf";
         const std::string path = (fs::path(folder_) / name).string();
-        PdfDocument document(path, kA4Paper);
+        PdfDocument document(path, kA4Paper, noFonts_);
         ASSERT_TRUE(document.available()) << length;
         EXPECT_EQ(printCopy(document, "A\r\n\f"), PrinterAnswer::Accepted) << length;
         EXPECT_TRUE(readFile(path).starts_with("%PDF-1.4")) << length;
@@ -296,7 +320,7 @@ TEST_F(PdfDocumentTest, NameUnderDevIsNeverCreated) {
     const std::string leaf = "testamero-" + std::to_string(::getpid()) + ".pdf";
     for (const std::string& path :
          {"/dev/" + leaf, link + "/" + leaf, folder_ + "/../../dev/" + leaf}) {
-        PdfDocument document(path, kA4Paper);
+        PdfDocument document(path, kA4Paper, noFonts_);
         EXPECT_FALSE(document.available()) << path;
         document.beginCopy(32);
         document.send("A\r\n\f");
@@ -331,7 +355,7 @@ TEST_F(PdfDocumentTest, FolderThatCannotBeReadStillGetsTheDocument) {
     }
     ASSERT_EQ(::chmod(folder_.c_str(), 0300), 0);
     const int status = asUserOtherThanRoot([this] {
-        PdfDocument document(path_, kA4Paper);
+        PdfDocument document(path_, kA4Paper, noFonts_);
         return document.available() && printCopy(document, "A\r\n\f") == PrinterAnswer::Accepted &&
                printCopy(document, "B\r\n\f") == PrinterAnswer::Accepted;
     });
@@ -346,7 +370,7 @@ TEST_F(PdfDocumentTest, FolderThatCannotBeReadStillGetsTheDocument) {
 }
 
 TEST_F(PdfDocumentTest, PageHoldsTheLinesOfItsPaper) {
-    PdfDocument letter(path_, kLetterPaper);
+    PdfDocument letter(path_, kLetterPaper, noFonts_);
     EXPECT_EQ(letter.beginCopy(80).linesPerPage, 56);
 }
 
