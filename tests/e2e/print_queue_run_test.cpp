@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "e2e/run_binary.h"
+#include "support/pdf_words.h"
 #include "support/print_service.h"
 #include "support/printed_pages.h"
 #include "support/will_fixture.h"
@@ -352,7 +353,9 @@ TEST_P(PagePrinterRun, PrintsTheWillLineForLineWithEveryBlockOnOnePage) {
     int moved = 0;
     const std::string sent = keptWhole(lines, blocks, page.linesPerPage, moved);
     EXPECT_EQ(moved, page.movedBlocks);
-    testing::expectPrintedAsLines(sent, pdf, page.linesPerPage, 6.0, 12.0);
+    // The queue prints the program's own document: the same words, in the same places.
+    EXPECT_EQ(testing::linesOnPages(testing::readWords(pdf)),
+              testing::seenPages(sent, page.linesPerPage));
 
     const auto pages = testing::expectedPages(sent, page.linesPerPage);
     for (const WillBlock& block : blocks) {
@@ -367,6 +370,28 @@ INSTANTIATE_TEST_SUITE_P(Wills, PagePrinterRun, ::testing::ValuesIn(kPageRuns),
                              std::string name = test.param.fixture;
                              return name.substr(0, name.find('.')) + "_" + test.param.paper;
                          });
+
+// The will with names of every script, on a page printer: the queue prints the program's own
+// document, so every name reads back as it does from a PDF document.
+TEST_F(PrintQueueRun, PagePrinterShowsTheNamesOfEveryScriptAsTyped) {
+    const std::string pdf = service_.file("out/names.pdf");
+    service_.addPdfQueue("pages", "A4", pdf);
+    const auto run = runBinary(typedLines(testing::answersWithNamesOfEveryScript()) + "N\n",
+                               queueSetting(service_, "cups:pages"));
+    ASSERT_EQ(run.exitStatus, 0) << run.screen;
+    for (int tries = 0; tries < 100 && !std::filesystem::exists(pdf); ++tries) {
+        std::this_thread::sleep_for(100ms);
+    }
+    const testing::CommandRun text = testing::runCommand({"pdftotext", pdf, "-"}, {});
+    ASSERT_EQ(text.exitStatus, 0) << service_.errorLog();
+    for (const std::string& name : testing::kNamesOfEveryScript) {
+        EXPECT_NE(text.output.find(testing::nameAsShown(name)), std::string::npos)
+            << testing::nameAsShown(name) << " in\n"
+            << text.output;
+    }
+    EXPECT_NE(testing::runCommand({"pdffonts", pdf}, {}).output.find("+DejaVuSansMono "),
+              std::string::npos);
+}
 
 // The shared libraries the dynamic linker opened for a run, as LD_DEBUG=files wrote them into
 // the folder, one file for each process.

@@ -83,8 +83,8 @@ bool isUnderDev(const std::string& folder) {
     return error || reached == "/dev" || reached.starts_with("/dev/");
 }
 
-// Every letter the pages show, each once and in order, with the blank and the '?' that every
-// document may need.
+}  // namespace
+
 std::u32string lettersOnPages(const std::vector<PdfPage>& pages) {
     std::u32string letters = U" ?";
     for (const PdfPage& page : pages) {
@@ -100,7 +100,9 @@ std::u32string lettersOnPages(const std::vector<PdfPage>& pages) {
     return letters;
 }
 
-}  // namespace
+PdfInfo pdfInfoFor(std::string_view testatorName) {
+    return {std::u32string(kTitleStart) + lettersOf(testatorName), std::string(kProducer)};
+}
 
 bool namesAPdfDocument(std::string_view name) {
     constexpr std::string_view kEnding = ".pdf";

@@ -27,6 +27,14 @@ struct PdfPageSetup {
     int linesPerPage = 0;
 };
 
+// Every letter the pages show, each once and in order, with the blank and the '?' that every
+// document may need: what its fonts are asked for.
+std::u32string lettersOnPages(const std::vector<PdfPage>& pages);
+
+// What a document of the testator's will says about itself: its title is the testator's will,
+// the name read as typed (UTF-8, else Latin-1).
+PdfInfo pdfInfoFor(std::string_view testatorName);
+
 // The page on this paper: the channel's 80 columns as a page printer lays them out, in a
 // monospaced font whose letters are 0.6 of its size wide, as Courier's and DejaVu Sans Mono's
 // are. Paper with no room inside the margins (libpaper knows a few such

@@ -6,7 +6,7 @@
 // The queue's name is kept so that a port lost to a failed reopen can be made again.
 struct TestameroPrintQueue {
     std::string name;
-    std::unique_ptr<testamero::PrinterPort> port;
+    std::unique_ptr<testamero::QueuePort> port;
 };
 
 namespace testamero {
@@ -112,4 +112,24 @@ void testameroLeavePrintQueue(TestameroPrintQueue* queue) noexcept {
 
 void testameroClosePrintQueue(TestameroPrintQueue* queue) noexcept {
     delete queue;
+}
+
+int testameroPrintQueuePaper(const TestameroPrintQueue* queue, double* width,
+                             double* length) noexcept {
+    *width = 0;
+    *length = 0;
+    try {
+        if (queue == nullptr || queue->port == nullptr) {
+            return 0;
+        }
+        const std::optional<testamero::PaperSize> paper = queue->port->pagePaper();
+        if (!paper) {
+            return 0;
+        }
+        *width = paper->width;
+        *length = paper->length;
+        return 1;
+    } catch (...) {
+        return 0;
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/printers/absent_printer.h"
 #include "platform/printers/module_loading.h"
+#include "platform/printers/pdf/pdf_document.h"
 #include "platform/printers/queue/print_queue_boundary.h"
 
 namespace testamero {
@@ -21,6 +22,7 @@ struct ModuleFunctions {
     decltype(&testameroReopenPrintQueue) reopen = nullptr;
     decltype(&testameroLeavePrintQueue) leave = nullptr;
     decltype(&testameroClosePrintQueue) close = nullptr;
+    decltype(&testameroPrintQueuePaper) paper = nullptr;
 };
 
 #define TESTAMERO_FIND(module, functions, field, function) \
@@ -35,7 +37,8 @@ std::optional<ModuleFunctions> functionsOf(void* module) {
                        TESTAMERO_FIND(module, functions, endCopy, testameroEndCopy) &&
                        TESTAMERO_FIND(module, functions, reopen, testameroReopenPrintQueue) &&
                        TESTAMERO_FIND(module, functions, leave, testameroLeavePrintQueue) &&
-                       TESTAMERO_FIND(module, functions, close, testameroClosePrintQueue);
+                       TESTAMERO_FIND(module, functions, close, testameroClosePrintQueue) &&
+                       TESTAMERO_FIND(module, functions, paper, testameroPrintQueuePaper);
     return found ? std::optional(functions) : std::nullopt;
 }
 
@@ -53,11 +56,15 @@ PrinterAnswer answerFrom(int number) {
 }
 
 // The queue the module opened, reached through its C functions. The queue's state is the
-// module's, so it is closed first and the module after it.
+// module's, so it is closed first and the module after it. A queue that renders pages is sent
+// each copy as the program's own PDF document on the queue's paper, made here from the
+// channel's bytes at the copy's end: the same pages and letters as a PDF document has. A raw
+// queue gets the bytes as they come.
 class ModulePrintQueue final : public PrinterPort {
   public:
-    ModulePrintQueue(void* module, const ModuleFunctions& functions, TestameroPrintQueue* queue)
-        : module_(module), functions_(functions), queue_(queue) {}
+    ModulePrintQueue(void* module, const ModuleFunctions& functions, TestameroPrintQueue* queue,
+                     PdfFontSource& fonts)
+        : module_(module), functions_(functions), queue_(queue), fonts_(&fonts) {}
     ~ModulePrintQueue() override {
         functions_.close(queue_);
         closeModule(module_);
@@ -67,30 +74,84 @@ class ModulePrintQueue final : public PrinterPort {
 
     bool available() const override { return functions_.isThere(queue_) != 0; }
     PrinterReply send(std::string_view bytes) override {
+        if (pages_) {
+            pages_->add(bytes);
+            return {bytes.size(), PrinterAnswer::Accepted};
+        }
+        return sendToModule(bytes);
+    }
+    void reopen() override {
+        pages_.reset();
+        functions_.reopen(queue_);
+    }
+    void leave() override {
+        pages_.reset();
+        functions_.leave(queue_);
+    }
+    CopyStart beginCopy(float charactersPerLine) override {
+        pages_.reset();
+        int linesPerPage = 0;
+        const PrinterAnswer answer =
+            answerFrom(functions_.beginCopy(queue_, charactersPerLine, &linesPerPage));
+        PaperSize paper;
+        if (answer == PrinterAnswer::Accepted &&
+            functions_.paper(queue_, &paper.width, &paper.length) != 0) {
+            page_ = pdfPageFor(paper);
+            pages_.emplace(page_.linesPerPage);
+            return {answer, page_.linesPerPage};
+        }
+        return {answer, linesPerPage > 0 ? std::optional(linesPerPage) : std::nullopt};
+    }
+    PrinterAnswer endCopy() override {
+        if (pages_) {
+            const std::vector<PdfPage> pages = pages_->takePages();
+            pages_.reset();
+            const std::string document = documentOf(pages);
+            const PrinterReply sent = sendToModule(document);
+            if (sent.answer != PrinterAnswer::Accepted) {
+                return sent.answer;
+            }
+            if (sent.taken < document.size()) {
+                return PrinterAnswer::Fault;
+            }
+        }
+        return answerFrom(functions_.endCopy(queue_));
+    }
+    void nameTestator(std::string_view name) override { info_ = pdfInfoFor(name); }
+
+  private:
+    PrinterReply sendToModule(std::string_view bytes) {
         std::size_t taken = 0;
         const PrinterAnswer answer =
             answerFrom(functions_.send(queue_, bytes.data(), bytes.size(), &taken));
         return {std::min(taken, bytes.size()), answer};
     }
-    void reopen() override { functions_.reopen(queue_); }
-    void leave() override { functions_.leave(queue_); }
-    CopyStart beginCopy(float charactersPerLine) override {
-        int linesPerPage = 0;
-        const PrinterAnswer answer =
-            answerFrom(functions_.beginCopy(queue_, charactersPerLine, &linesPerPage));
-        return {answer, linesPerPage > 0 ? std::optional(linesPerPage) : std::nullopt};
-    }
-    PrinterAnswer endCopy() override { return answerFrom(functions_.endCopy(queue_)); }
 
-  private:
+    // The copy's document; the fonts of the copy before serve again for the same letters.
+    std::string documentOf(const std::vector<PdfPage>& pages) {
+        const std::u32string letters = lettersOnPages(pages);
+        if (letters != letters_) {
+            letters_ = letters;
+            fonts_used_ = fonts_->fontsFor(letters_);
+        }
+        return writePdf(page_.sheet, pages, info_, fonts_used_);
+    }
+
     void* module_;
     ModuleFunctions functions_;
     TestameroPrintQueue* queue_;
+    PdfFontSource* fonts_;
+    PdfPageSetup page_;
+    std::optional<PdfPages> pages_;
+    PdfInfo info_ = pdfInfoFor("");
+    std::u32string letters_;
+    PdfFonts fonts_used_;
 };
 
 }  // namespace
 
-std::unique_ptr<PrinterPort> loadPrintQueue(const std::string& name, std::string& why) {
+std::unique_ptr<PrinterPort> loadPrintQueue(const std::string& name, std::string& why,
+                                            PdfFontSource& fonts) {
     void* module = loadModule(kPrintQueueModuleFile, why);
     if (module == nullptr) {
         return std::make_unique<AbsentPrinter>();
@@ -107,7 +168,7 @@ std::unique_ptr<PrinterPort> loadPrintQueue(const std::string& name, std::string
         closeModule(module);
         return std::make_unique<AbsentPrinter>();
     }
-    return std::make_unique<ModulePrintQueue>(module, *functions, queue);
+    return std::make_unique<ModulePrintQueue>(module, *functions, queue, fonts);
 }
 
 }  // namespace testamero
