@@ -103,7 +103,7 @@ AnswerSheet largestAnswers(float width) {
     for (ResiduaryTier& tier : answers.residuary) {
         tier = {longest, longest};
     }
-    answers.sexAnswer = "M";
+    answers.sexAnswer = 'M';
     answers.executorBondAnswer = "NO";
     answers.guardianBondAnswer = "NO";
     answers.stocksAnswer = "YES";

@@ -1,6 +1,7 @@
 #include "io/failure.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "io/console.h"
 
@@ -8,7 +9,8 @@ namespace testamero {
 
 Failure::Failure(FailureKind kind) : kind_(kind) {}
 
-Failure::Failure(FailureKind kind, FailureLocation location) : kind_(kind), location_(location) {}
+Failure::Failure(FailureKind kind, FailureLocation location, std::string cause)
+    : kind_(kind), location_(location), cause_(std::move(cause)) {}
 
 const char* Failure::what() const noexcept {
     return failureMessage(kind_).data();
@@ -58,6 +60,12 @@ void showFailure(Console& console, const Failure& failure) {
         message += " at address ";
         message += formatLocation(*failure.location());
         console.showLine(message);
+        std::string_view cause = failure.cause();
+        while (!cause.empty()) {
+            const std::size_t end = cause.find('\n');
+            console.showLine(cause.substr(0, end));
+            cause = end == std::string_view::npos ? std::string_view() : cause.substr(end + 1);
+        }
     } else {
         console.showText(message);
     }

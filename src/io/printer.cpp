@@ -43,9 +43,10 @@ bool sameLocation(FailureLocation one, FailureLocation other) {
     return one.component == other.component && one.operation == other.operation;
 }
 
-void throwUnlessAccepted(PrinterAnswer answer, FailureLocation where) {
+// The failure carries the cause the port gave with its answer.
+void throwUnlessAccepted(PrinterAnswer answer, FailureLocation where, const std::string& cause) {
     if (answer != PrinterAnswer::Accepted) {
-        throw Failure(failureFor(answer), where);
+        throw Failure(failureFor(answer), where, cause);
     }
 }
 
@@ -98,7 +99,7 @@ void Printer::beginCopy(float charactersPerLine) {
     }
     sendGathered();
     const CopyStart start = port_->beginCopy(charactersPerLine);
-    throwUnlessAccepted(start.answer, kAtBeginCopy);
+    throwUnlessAccepted(start.answer, kAtBeginCopy, start.cause);
     if (start.linesPerPage && *start.linesPerPage > 0) {
         linesPerPage_ = start.linesPerPage;
     }
@@ -113,7 +114,8 @@ void Printer::endCopy() {
     holdingLines_ = false;
     checkPrinterIsThere(kAtEndCopy);
     sendGathered();
-    throwUnlessAccepted(port_->endCopy(), kAtEndCopy);
+    const CopyEnd end = port_->endCopy();
+    throwUnlessAccepted(end.answer, kAtEndCopy, end.cause);
 }
 
 void Printer::restart() {
@@ -143,7 +145,7 @@ int Printer::paperLinesFor(std::size_t printableBytes) {
 
 void Printer::checkPrinterIsThere(FailureLocation where) const {
     if (!port_->available()) {
-        throw Failure(FailureKind::DeviceUnavailable, where);
+        throw Failure(FailureKind::DeviceUnavailable, where, port_->absenceCause());
     }
 }
 
@@ -236,7 +238,8 @@ void Printer::sendGathered() {
     }
     dropGathered();
     throwUnlessAccepted(
-        reply.answer == PrinterAnswer::Accepted ? PrinterAnswer::Fault : reply.answer, where);
+        reply.answer == PrinterAnswer::Accepted ? PrinterAnswer::Fault : reply.answer, where,
+        reply.cause);
 }
 
 void Printer::dropGathered() {

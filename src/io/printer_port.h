@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace testamero {
 
@@ -21,11 +23,22 @@ inline constexpr int kPrinterLineWidth = 80;
 // then turns an answer into the failure the user is shown, in failureFor (printer.cpp).
 enum class PrinterAnswer : int { Accepted = 0, OutOfPaper = 1, Fault = 2, Timeout = 3 };
 
+// Every answer that is not Accepted may carry its cause: what the port learned of it where it met
+// it (the errno of a write, the print service's own message), in the words the user is shown
+// below the failure. Fixed words are in capitals, a file's or a queue's name stands as it was
+// given and the service's words as it said them; lines are split at line feeds, and a port that
+// does not know the cause leaves it empty. The channel hands it on in the Failure.
+
 // The printer's answer for a run of bytes: how many of them it took, counted from the first, and
 // why it stopped when it did not take them all.
 struct PrinterReply {
+    PrinterReply() = default;
+    PrinterReply(std::size_t bytesTaken, PrinterAnswer given, std::string why = {})
+        : taken(bytesTaken), answer(given), cause(std::move(why)) {}
+
     std::size_t taken = 0;
     PrinterAnswer answer = PrinterAnswer::Accepted;
+    std::string cause;
 };
 
 // How the printer takes a copy of the will. A printer that makes pages says how many lines a
@@ -34,8 +47,23 @@ struct PrinterReply {
 // page's last line, which would eject an empty sheet. A stream that takes the bytes as they come
 // has no pages of its own and gets every form feed.
 struct CopyStart {
+    CopyStart() = default;
+    CopyStart(PrinterAnswer given, std::optional<int> pageLines, std::string why = {})
+        : answer(given), linesPerPage(pageLines), cause(std::move(why)) {}
+
     PrinterAnswer answer = PrinterAnswer::Accepted;
     std::optional<int> linesPerPage;
+    std::string cause;
+};
+
+// The printer's answer once a copy's last byte has been sent.
+struct CopyEnd {
+    // An answer alone is an answer whose cause the port does not know.
+    CopyEnd(PrinterAnswer given = PrinterAnswer::Accepted, std::string why = {})
+        : answer(given), cause(std::move(why)) {}
+
+    PrinterAnswer answer = PrinterAnswer::Accepted;
+    std::string cause;
 };
 
 // The printer as a byte stream. Abstract so that tests can print into memory; the real ones are
@@ -46,6 +74,8 @@ class PrinterPort {
 
     // Whether the printer was there when the port was opened.
     virtual bool available() const = 0;
+    // Why it was not, in the words of an answer's cause; empty when the port does not know.
+    virtual std::string absenceCause() const { return {}; }
     // Sends the bytes in order and stops at the first one the printer does not take, so that
     // nothing after a failure reaches the paper.
     virtual PrinterReply send(std::string_view bytes) = 0;
@@ -67,7 +97,7 @@ class PrinterPort {
         return {};
     }
     // The copy's last byte has been sent; returns once the printer has the whole copy.
-    virtual PrinterAnswer endCopy() { return PrinterAnswer::Accepted; }
+    virtual CopyEnd endCopy() { return {}; }
 
     // The will about to be printed is this testator's, for a printer whose document carries a
     // title.

@@ -83,7 +83,8 @@ class RunPrinter {
         }
         std::unique_ptr<PrinterPort> file = files_.open(name);
         if (!file->available()) {
-            showFailure(console, Failure(FailureKind::DeviceUnavailable, kAtWillFile));
+            showFailure(console,
+                        Failure(FailureKind::DeviceUnavailable, kAtWillFile, file->absenceCause()));
             return false;
         }
         file_ = std::move(file);

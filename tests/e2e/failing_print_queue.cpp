@@ -42,7 +42,7 @@ class FailingQueue final : public QueuePort {
         runOutOfMemoryAt("begin");
         return {};
     }
-    PrinterAnswer endCopy() override {
+    CopyEnd endCopy() override {
         runOutOfMemoryAt("end");
         return PrinterAnswer::Accepted;
     }

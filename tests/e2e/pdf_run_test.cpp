@@ -210,6 +210,37 @@ TEST(PdfRun, FurtherCopyAddsItsPagesToTheSameDocument) {
     EXPECT_EQ(filesIn(folder), std::vector<std::string>{"will.pdf"}) << "no temporary file is left";
 }
 
+// A run opens no descriptor that it does not close again: with room for no more than sixteen,
+// thirty copies in one document all print, the last document holding every one of them.
+TEST(PdfRun, ThirtyCopiesPrintWithRoomForSixteenDescriptors) {
+    const WillFixture will = readWillFixture("shortest_at_32.txt");
+    TemporaryDirectory folder;
+    const std::string pdf = folder.file("will.pdf");
+    constexpr int kCopies = 30;
+    std::string typed = typedLines(will.answers);
+    for (int copy = 1; copy < kCopies; ++copy) {
+        typed += "Y\n";
+    }
+    const auto run = runBinary(typed + "N\n", printingTo(pdf, kA4), [] {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = 16;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    });
+    ASSERT_EQ(run.exitStatus, 0) << run.screen;
+    const auto lines = testing::paperLines(will.printerBytes);
+    int moved = 0;
+    const auto copy = seenPages(
+        testing::keptWhole(lines, testing::blocksOf(lines, false), kA4.linesPerPage, moved),
+        kA4.linesPerPage);
+    std::vector<std::vector<std::u32string>> expected;
+    for (int each = 0; each < kCopies; ++each) {
+        expected.insert(expected.end(), copy.begin(), copy.end());
+    }
+    EXPECT_EQ(linesOnPages(readWords(pdf)), expected);
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"will.pdf"}) << "no temporary file is left";
+}
+
 // The file-size limit reached by the second copy's document is the paper running out: the name
 // keeps the whole document of the first copy, and no part of the second is left anywhere.
 TEST(PdfRun, SizeLimitReachedByACopyIsOutOfPaperAndLeavesTheDocumentBefore) {

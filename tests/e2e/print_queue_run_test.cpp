@@ -406,7 +406,8 @@ std::string linkerLog(const TemporaryDirectory& folder) {
 }
 
 // libcups and the libraries under it are loaded by a run that prints to a queue and by no
-// other: the first run shows that the log would name libcups if it were loaded.
+// other: the first run shows that the log would name libcups if it were loaded. Neither run
+// loads the font libraries, which only a document needs.
 TEST_F(PrintQueueRun, OnlyARunPrintingToAQueueLoadsTheServicesLibrary) {
     service_.addRawQueue("lineprinter", printer_.port());
     const WillFixture will = readWillFixture("shortest_at_32.txt");
@@ -428,6 +429,10 @@ TEST_F(PrintQueueRun, OnlyARunPrintingToAQueueLoadsTheServicesLibrary) {
         EXPECT_EQ(log.find("libcups") != std::string::npos, printed.loadsCups)
             << printed.setting << "\n"
             << log;
+        // Neither a raw queue nor a file needs a font.
+        for (const char* library : {"libfontconfig", "libharfbuzz", "testamero-pdf-fonts"}) {
+            EXPECT_EQ(log.find(library), std::string::npos) << printed.setting << ": " << library;
+        }
     }
     EXPECT_EQ(testing::readFile(file), will.printerBytes);
     EXPECT_EQ(printer_.jobs(), std::vector<std::string>{will.printerBytes});

@@ -406,15 +406,24 @@ TEST_P(SignalThatEnds, GivesTheTerminalBack) {
     expectTerminalRestored(run);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, SignalThatEnds,
-    ::testing::Values(SignalCase{"User1", SIGUSR1}, SignalCase{"User2", SIGUSR2},
-                      SignalCase{"Alarm", SIGALRM}, SignalCase{"VirtualAlarm", SIGVTALRM},
-                      SignalCase{"Profiling", SIGPROF}, SignalCase{"InputOutput", SIGIO},
-                      SignalCase{"Power", SIGPWR}, SignalCase{"StackFault", SIGSTKFLT},
-                      SignalCase{"Quit", SIGQUIT}, SignalCase{"RealTimeMinPlus3", SIGRTMIN + 3},
-                      SignalCase{"RealTimeMax", SIGRTMAX}),
-    [](const auto& signalCase) { return std::string(signalCase.param.name); });
+// Each signal where the system has it: SIGPWR is Linux's own, and mips64el has no SIGSTKFLT.
+std::vector<SignalCase> signalsThatEnd() {
+    std::vector<SignalCase> signals{{"User1", SIGUSR1},       {"User2", SIGUSR2},
+                                    {"Alarm", SIGALRM},       {"VirtualAlarm", SIGVTALRM},
+                                    {"Profiling", SIGPROF},   {"InputOutput", SIGIO},
+                                    {"Quit", SIGQUIT},        {"RealTimeMinPlus3", SIGRTMIN + 3},
+                                    {"RealTimeMax", SIGRTMAX}};
+#ifdef SIGPWR
+    signals.push_back({"Power", SIGPWR});
+#endif
+#ifdef SIGSTKFLT
+    signals.push_back({"StackFault", SIGSTKFLT});
+#endif
+    return signals;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalThatEnds, ::testing::ValuesIn(signalsThatEnd()),
+                         [](const auto& signalCase) { return std::string(signalCase.param.name); });
 
 }  // namespace
 }  // namespace testamero

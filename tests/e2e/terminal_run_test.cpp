@@ -206,8 +206,9 @@ TEST(TerminalRun, KeysTypedDuringTheTitlePauseAreKeptInOrder) {
     for (const std::string& row : during) {
         shown += "|" + row + "\n";
     }
-    EXPECT_TRUE(std::ranges::find(onTheWay, during) != onTheWay.end()) << "right after typing:\n"
-                                                                       << shown;
+    EXPECT_TRUE(std::find(onTheWay.begin(), onTheWay.end(), during) != onTheWay.end())
+        << "right after typing:\n"
+        << shown;
     ASSERT_TRUE(run.waitForScreen(answered)) << run.describe();
 }
 
@@ -413,7 +414,7 @@ bool askedLast(const Rows& rows, std::string_view question) {
 }
 
 bool anyRowIs(const Rows& rows, std::string_view text) {
-    return std::ranges::find(rows, text) != rows.end();
+    return std::find(rows.begin(), rows.end(), text) != rows.end();
 }
 
 // Answers the introduction and the width question on a dumb terminal and waits for the name
@@ -548,6 +549,123 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TooSmallWindow,
                              return std::to_string(instance.param.columns) + "x" +
                                     std::to_string(instance.param.rows);
                          });
+
+struct IgnoredSignal {
+    const char* name;
+    int number;
+};
+
+class SignalIgnoredAtStart : public ::testing::TestWithParam<IgnoredSignal> {};
+
+// A signal ignored by whoever started the program (SIGHUP under nohup) stays ignored: it neither
+// ends the program nor gives the terminal back behind its back, and the answer goes on.
+TEST_P(SignalIgnoredAtStart, StaysIgnoredAndTheAnswerGoesOn) {
+    const std::string trap = "trap '' " + std::to_string(GetParam().number);
+    TmuxRun run(80, 25, "", testing::Launch::AsForegroundJob, "", trap);
+    goToTheNameQuestion(run);
+    run.type("JOH");
+    ASSERT_TRUE(run.waitForRow(kNameRow, std::string(kNamePrompt) + "JOH")) << run.describe();
+    const std::string raw = run.settingsNow();
+    ASSERT_NE(raw, run.settingsBefore());
+    const pid_t program = run.programId();
+    ASSERT_EQ(::kill(program, GetParam().number), 0);
+    run.type("N\r");
+    ASSERT_TRUE(run.waitForScreen(
+        screenOf({"", "", std::string(kNamePrompt) + "JOHN", "", "", "AND COMPLETE ADDRESS ?"})))
+        << run.describe();
+    EXPECT_EQ(run.settingsNow(), raw);
+    run.press(KeyName::Break);
+    ASSERT_EQ(run.waitForExit(), 130) << run.describe();
+    expectTerminalRestored(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalIgnoredAtStart,
+                         ::testing::Values(IgnoredSignal{"HangUp", SIGHUP},
+                                           IgnoredSignal{"BrokenPipe", SIGPIPE},
+                                           IgnoredSignal{"FileSizeLimit", SIGXFSZ}),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+// An 80-column screen in a window made 60 columns wide shows the part that fits: an answer typed
+// past the window's edge is cut there, and every character typed beyond it stays off the window
+// rather than being written over the last column. Back at 80 columns, the whole answer shows.
+TEST(TerminalRun, WindowNarrowerThanTheScreenClipsWhatIsTypedPastItsEdge) {
+    TmuxRun run;
+    goToTheNameQuestion(run);
+    run.tmuxCommand("resize-window -t run -x 60 -y 25");
+    ASSERT_TRUE(run.waitFor([&](const Rows&) { return run.display("#{pane_width}") == "60"; }))
+        << run.describe();
+    // Distinct letters, so that one out of place shows.
+    const std::string typed = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmn";
+    const std::string row = std::string(kNamePrompt) + typed;
+    for (std::size_t length = 1; length <= typed.size(); length += 7) {
+        run.type(typed.substr(length - 1, std::min<std::size_t>(7, typed.size() - length + 1)));
+        const std::size_t shown = std::min<std::size_t>(kNamePrompt.size() + length + 6, 60);
+        ASSERT_TRUE(run.waitFor([&](const Rows& rows) {
+            return rows[kNameRow - 1] == row.substr(0, shown) && rows[kNameRow].empty();
+        })) << run.describe();
+    }
+    EXPECT_EQ(run.cursor(), "59," + std::to_string(kNameRow - 1));
+    run.tmuxCommand("resize-window -t run -x 80 -y 25");
+    ASSERT_TRUE(run.waitForRow(kNameRow, row)) << run.describe();
+    ASSERT_TRUE(run.waitFor([&](const Rows&) {
+        return run.cursor() == std::to_string(row.size()) + "," + std::to_string(kNameRow - 1);
+    })) << run.describe();
+}
+
+// A terminal that reports no size (a serial line, say) is taken to be 80 columns wide, so the
+// program knows where the cursor stands after the 80th column: Backspace there rubs out the
+// character in column 80 and leaves the cursor on it, and the next key is written there.
+TEST(TerminalRun, TerminalOfNoSizeIsTakenAsEightyColumns) {
+    TmuxRun run(80, 25, "", testing::Launch::AsForegroundJob, "", "stty rows 0 cols 0");
+    goToTheNameQuestion(run);
+    ASSERT_EQ(testing::outputOf("stty size < " + testing::shellQuoted(run.display("#{pane_tty}"))),
+              "0 0\n");
+    const std::string typed = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstu";
+    ASSERT_EQ(kNamePrompt.size() + typed.size(), 80U);
+    run.type(typed);
+    const std::string full = std::string(kNamePrompt) + typed;
+    ASSERT_TRUE(run.waitFor([&](const Rows& rows) {
+        return rows[kNameRow - 1] == full && run.cursor() == "0," + std::to_string(kNameRow);
+    })) << run.describe();
+    run.press(KeyName::Backspace);
+    ASSERT_TRUE(run.waitFor([&](const Rows& rows) {
+        return rows[kNameRow - 1] == full.substr(0, 79) &&
+               run.cursor() == "79," + std::to_string(kNameRow - 1);
+    })) << run.describe()
+        << "\ncursor " << run.cursor();
+    run.type("!");
+    ASSERT_TRUE(run.waitFor([&](const Rows& rows) {
+        return rows[kNameRow - 1] == full.substr(0, 79) + "!" &&
+               run.cursor() == "0," + std::to_string(kNameRow);
+    })) << run.describe()
+        << "\ncursor " << run.cursor();
+}
+
+// An arrow key on a dumb terminal is a key with no role; the program waits for the next key
+// asleep, not spinning, and the end of input after it (Ctrl-D on the line it left) ends the run
+// with *End of input* at once.
+TEST(DumbTerminalRun, EndOfInputAfterAnArrowKeyEndsTheRun) {
+    TmuxRun run = dumbTerminalRun();
+    goToTheNameQuestionOnADumbTerminal(run);
+    run.press(KeyName::Up);
+    run.type("\x04");
+    ASSERT_TRUE(run.waitFor([](const Rows& rows) {
+        return askedLast(rows, "YOUR FULL LEGAL NAME ? ^[[A");
+    })) << run.describe();
+    const pid_t program = run.programId();
+    for (int look = 0; look < 20; ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(processState(program), 'S') << "look " << look;
+    }
+    run.type("\x04");
+    ASSERT_EQ(run.waitForExit(), 1) << run.describe();
+    ASSERT_TRUE(run.waitFor([](const Rows& rows) {
+        const auto at = std::find(rows.begin(), rows.end(), "YOUR FULL LEGAL NAME ? ^[[A");
+        return at != rows.end() && at + 2 < rows.end() && at[1] == "*End of input*" &&
+               at[2] == TmuxRun::kPrompt;
+    })) << run.describe();
+    EXPECT_EQ(run.settingsAfter(), run.settingsBefore());
+}
 
 }  // namespace
 }  // namespace testamero

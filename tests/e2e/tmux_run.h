@@ -32,8 +32,9 @@ enum class Launch { AsForegroundJob, InOrphanedGroup };
 // side by side), a window of the size given, and a small shell script around the program that
 // records the terminal's settings (`stty -g`) before and after it and its exit status, then
 // shows a stand-in for the shell's prompt. The printer is a file of the run's own unless another
-// path is given; the terminal's type is tmux's own unless another is given. Everything waits on
-// what the pane shows.
+// path is given; the terminal's type is tmux's own unless another is given. The shell that
+// becomes the program runs the command given first, if any (a trap, an stty setting), so the
+// program starts with what it set. Everything waits on what the pane shows.
 class TmuxRun {
   public:
     static constexpr std::string_view kPrompt = "PROMPT>";
@@ -41,7 +42,8 @@ class TmuxRun {
     static constexpr std::chrono::milliseconds kDeadline{40000};
 
     explicit TmuxRun(int columns = 80, int rows = 25, std::string printer = "",
-                     Launch launch = Launch::AsForegroundJob, const std::string& terminalType = "")
+                     Launch launch = Launch::AsForegroundJob, const std::string& terminalType = "",
+                     const std::string& beforeProgram = "")
         : rows_(rows), printer_(printer.empty() ? file("will.txt") : std::move(printer)) {
         static int runs = 0;
         server_ = "testamero-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++runs);
@@ -49,8 +51,9 @@ class TmuxRun {
         const std::string starter =
             launch == Launch::AsForegroundJob ? shellQuoted(FOREGROUND_JOB) + " " : "";
         // The shell notes its own id, then becomes the program.
-        const std::string program =
-            "echo $$ > " + quotedFile("pid") + "; exec " + shellQuoted(TESTAMERO_BINARY);
+        const std::string program = "echo $$ > " + quotedFile("pid") + "; " +
+                                    (beforeProgram.empty() ? "" : beforeProgram + "; ") + "exec " +
+                                    shellQuoted(TESTAMERO_BINARY);
         std::ofstream(script) << "stty -g > " << quotedFile("before") << "\n"
                               << (terminalType.empty() ? ""
                                                        : "TERM=" + shellQuoted(terminalType) + " ")

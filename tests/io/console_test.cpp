@@ -106,7 +106,7 @@ TEST_F(ConsoleTest, EmptyTextNeverEndsALine) {
 
 TEST_F(ConsoleTest, ScrollingKeepsTheBottomLineBlank) {
     for (int n = 1; n <= 25; ++n) {
-        console.showLine("L" + std::to_string(n));
+        console.showLine('L' + std::to_string(n));
     }
     EXPECT_EQ(io.screen.scrolls, 2);
     EXPECT_EQ(io.screen.row(1), "L3");

@@ -30,6 +30,18 @@ TEST(FailureStop, LocatedFailureShowsMessageAddressAndAnEmptyLineBelow) {
     EXPECT_EQ(io.screen.cursorLine, 5);
 }
 
+// The cause stands below the message, a line for each of its lines, then the empty line.
+TEST(FailureStop, CauseLinesFollowTheMessageLine) {
+    MemoryConsole io;
+    showFailure(io.console, Failure(FailureKind::DeviceUnavailable, {0x0001, 0x0002},
+                                    "A FILE NAMED will.pdf IS ALREADY THERE,\n"
+                                    "AND A PDF IS NEVER CHANGED."));
+    EXPECT_EQ(io.screen.shownRows(),
+              (Rows{"", "Device Unavailable at address 0001:0002",
+                    "A FILE NAMED will.pdf IS ALREADY THERE,", "AND A PDF IS NEVER CHANGED."}));
+    EXPECT_EQ(io.screen.cursorLine, 6);
+}
+
 TEST(FailureStop, BreakStandsAtTheStartOfTheNextLine) {
     MemoryConsole io;
     io.keyboard.type("HALF");

@@ -272,7 +272,7 @@ TEST(LineEditorRows, EnterEndsTheLineFromTheCursorsRow) {
 TEST(LineEditorRows, TypingPastLineTwentyFourScrolls) {
     MemoryConsole io;
     for (int n = 1; n <= 23; ++n) {
-        io.console.showLine("L" + std::to_string(n));
+        io.console.showLine('L' + std::to_string(n));
     }
     io.keyboard.answer(std::string(100, 'x'));
     io.console.askLine("? ");
@@ -318,7 +318,7 @@ struct Outcome {
 Outcome askAfter(const std::vector<Stroke>& strokes, int linesBefore, bool typedAhead) {
     MemoryConsole io;
     for (int n = 1; n <= linesBefore; ++n) {
-        io.console.showLine("L" + std::to_string(n));
+        io.console.showLine('L' + std::to_string(n));
     }
     feed(io.keyboard, strokes);
     io.keyboard.typedAhead = typedAhead;

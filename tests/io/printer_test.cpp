@@ -655,5 +655,52 @@ TEST(PrinterUnavailable, BeginningACopyLeavesTheReportToTheFirstOperation) {
     }
 }
 
+// Whatever the port says of its trouble travels with the failure it becomes, word for word,
+// wherever the channel meets it: a refused byte, a copy refused at its start or end, a printer
+// that is not there. A port that says nothing gives a failure with no cause.
+struct CauseCase {
+    const char* name;
+    std::string MemoryPrinterPort::*cause;
+    FailureKind kind;
+};
+
+class PrinterCauses : public ::testing::TestWithParam<CauseCase> {};
+
+TEST_P(PrinterCauses, TheFailureCarriesThePortsCause) {
+    for (const std::string said : {"THE DISK IS FULL.", ""}) {
+        MemoryPrinterPort port;
+        port.*GetParam().cause = said;
+        port.failure = PrinterAnswer::OutOfPaper;
+        if (GetParam().cause == &MemoryPrinterPort::failureCause) {
+            port.failOnAttempt = 2;
+        } else if (GetParam().cause == &MemoryPrinterPort::beginCopyCause) {
+            port.beginCopyAnswer = PrinterAnswer::Fault;
+        } else if (GetParam().cause == &MemoryPrinterPort::endCopyCause) {
+            port.endCopyAnswer = PrinterAnswer::Timeout;
+        } else {
+            port.present = false;
+        }
+        Printer printer(port);
+        try {
+            printer.beginCopy(80);
+            printer.printLine("LAST WILL OF");
+            printer.endCopy();
+            FAIL() << "the refusal was not reported";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.kind(), GetParam().kind);
+            EXPECT_EQ(failure.cause(), said);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PrinterCauses,
+    ::testing::Values(
+        CauseCase{"RefusedByte", &MemoryPrinterPort::failureCause, FailureKind::OutOfPaper},
+        CauseCase{"CopyBegin", &MemoryPrinterPort::beginCopyCause, FailureKind::DeviceFault},
+        CauseCase{"CopyEnd", &MemoryPrinterPort::endCopyCause, FailureKind::DeviceTimeout},
+        CauseCase{"Absent", &MemoryPrinterPort::absentBecause, FailureKind::DeviceUnavailable}),
+    [](const ::testing::TestParamInfo<CauseCase>& each) { return each.param.name; });
+
 }  // namespace
 }  // namespace testamero

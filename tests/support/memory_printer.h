@@ -17,13 +17,14 @@ namespace testamero::testing {
 class MemoryPrinterPort final : public PrinterPort {
   public:
     bool available() const override { return present; }
+    std::string absenceCause() const override { return absentBecause; }
     bool takesOneByteAtATime() const override { return oneByteAtATime; }
     PrinterReply send(std::string_view run) override {
         runs.emplace_back(run);
         for (std::size_t index = 0; index < run.size(); ++index) {
             ++attempts;
             if (attempts == failOnAttempt) {
-                return {index, failure};
+                return {index, failure, failureCause};
             }
             bytes.push_back(run[index]);
         }
@@ -36,11 +37,11 @@ class MemoryPrinterPort final : public PrinterPort {
     void leave() override { ++leaves; }
     CopyStart beginCopy(float charactersPerLine) override {
         copyWidths.push_back(charactersPerLine);
-        return {beginCopyAnswer, linesPerPage};
+        return {beginCopyAnswer, linesPerPage, beginCopyCause};
     }
-    PrinterAnswer endCopy() override {
+    CopyEnd endCopy() override {
         ++copiesEnded;
-        return endCopyAnswer;
+        return {endCopyAnswer, endCopyCause};
     }
 
     std::string bytes;
@@ -56,6 +57,11 @@ class MemoryPrinterPort final : public PrinterPort {
     // The attempt (counting bytes from 1) that is refused with the failure below; 0 for none.
     long failOnAttempt = 0;
     PrinterAnswer failure = PrinterAnswer::Fault;
+    // The causes the printer gives with its answers, and for not being there.
+    std::string failureCause;
+    std::string beginCopyCause;
+    std::string endCopyCause;
+    std::string absentBecause;
     long attempts = 0;
     int reopens = 0;
     int leaves = 0;
@@ -75,6 +81,7 @@ class PortView final : public PrinterPort {
   public:
     explicit PortView(MemoryPrinterPort& port) : port_(port) {}
     bool available() const override { return port_.available(); }
+    std::string absenceCause() const override { return port_.absenceCause(); }
     bool takesOneByteAtATime() const override { return port_.takesOneByteAtATime(); }
     PrinterReply send(std::string_view run) override { return port_.send(run); }
     void reopen() override { port_.reopen(); }
@@ -82,7 +89,7 @@ class PortView final : public PrinterPort {
     CopyStart beginCopy(float charactersPerLine) override {
         return port_.beginCopy(charactersPerLine);
     }
-    PrinterAnswer endCopy() override { return port_.endCopy(); }
+    CopyEnd endCopy() override { return port_.endCopy(); }
 
   private:
     MemoryPrinterPort& port_;

@@ -37,7 +37,7 @@ inline WillFixture readWillFixture(const std::string& name) {
             continue;
         }
         for (std::size_t at; (at = line.find("<BS>")) != std::string::npos;) {
-            line.replace(at, 4, "\b");
+            line.replace(at, 4, 1, '\b');
         }
         fixture.printerBytes += line + "\r\n";
     }

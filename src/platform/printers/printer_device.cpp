@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -81,7 +80,34 @@ bool isParallelPortNode(const struct stat& about) {
 #endif
 }
 
+bool readSystemParallelStatus(int descriptor, int& status) {
+#if defined(LPGETSTATUS)
+    int result = -1;
+    do {
+        result = ::ioctl(descriptor, LPGETSTATUS, &status);
+    } while (result < 0 && errno == EINTR);
+    return result == 0;
+#else
+    static_cast<void>(descriptor);
+    static_cast<void>(status);
+    return false;
+#endif
+}
+
+// A port that will not reset still prints, and any trouble it has shows on the first byte.
+void resetSystemParallelPort(int descriptor) {
+#if defined(LPRESET)
+    [[maybe_unused]] const int reset = ::ioctl(descriptor, LPRESET);
+#else
+    static_cast<void>(descriptor);
+#endif
+}
+
 }  // namespace
+
+ParallelPortCalls systemParallelPortCalls() {
+    return {isParallelPortNode, readSystemParallelStatus, resetSystemParallelPort};
+}
 
 PrinterAnswer answerForWriteError(int error) {
     switch (error) {
@@ -106,8 +132,9 @@ PrinterAnswer answerForParallelStatus(int status) {
     return PrinterAnswer::Accepted;
 }
 
-PrinterDevice::PrinterDevice(std::string path, std::chrono::milliseconds waitingTime)
-    : path_(std::move(path)), waitingTime_(waitingTime) {
+PrinterDevice::PrinterDevice(std::string path, std::chrono::milliseconds waitingTime,
+                             ParallelPortCalls port)
+    : path_(std::move(path)), waitingTime_(waitingTime), port_(std::move(port)) {
     open();
 }
 
@@ -159,13 +186,10 @@ void PrinterDevice::open() {
     stream_ = Stream::Other;
     if (S_ISREG(about.st_mode)) {
         stream_ = Stream::File;
-    } else if (int status = 0; isParallelPortNode(about) && parallelStatus(status)) {
+    } else if (int status = 0; port_.isPort(about) && parallelStatus(status)) {
         stream_ = Stream::ParallelPort;
-#if defined(LPRESET)
-        // Initialises the printer once, as at power-on. A port that will not reset still
-        // prints, and any trouble it has shows on the first byte.
-        [[maybe_unused]] const int reset = ::ioctl(descriptor_, LPRESET);
-#endif
+        // Initialises the printer once, as at power-on.
+        port_.reset(descriptor_);
     }
 }
 
@@ -178,16 +202,7 @@ void PrinterDevice::close() {
 }
 
 bool PrinterDevice::parallelStatus(int& status) const {
-#if defined(LPGETSTATUS)
-    int result = -1;
-    do {
-        result = ::ioctl(descriptor_, LPGETSTATUS, &status);
-    } while (result < 0 && errno == EINTR);
-    return result == 0;
-#else
-    static_cast<void>(status);
-    return false;
-#endif
+    return port_.readStatus(descriptor_, status);
 }
 
 PrinterReply PrinterDevice::send(std::string_view bytes) {
@@ -222,13 +237,16 @@ PrinterReply PrinterDevice::sendEachByteWithItsStatus(std::string_view bytes) {
 // printer that stops taking bytes is waited for, the waiting time counted from when it stopped.
 PrinterReply PrinterDevice::write(std::string_view bytes) {
     std::size_t taken = 0;
-    std::optional<Clock::time_point> deadline;
+    // Set when the printer stops taking bytes. Not an optional: g++ 12 then sees its time read
+    // before it is set, on 32-bit builds and with the library's assertions.
+    bool waiting = false;
+    Clock::time_point deadline{};
     bool pollSaidReady = false;
     while (taken < bytes.size()) {
         const ssize_t written = ::write(descriptor_, bytes.data() + taken, bytes.size() - taken);
         if (written > 0) {
             taken += static_cast<std::size_t>(written);
-            deadline.reset();
+            waiting = false;
             pollSaidReady = false;
             continue;
         }
@@ -236,10 +254,11 @@ PrinterReply PrinterDevice::write(std::string_view bytes) {
             return {taken, answerForWriteError(errno)};
         }
         const Clock::time_point now = Clock::now();
-        if (!deadline) {
+        if (!waiting) {
             deadline = now + waitingTime_;
+            waiting = true;
         }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
         if (left.count() <= 0) {
             return {taken, PrinterAnswer::Timeout};
         }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,20 @@ PrinterAnswer answerForWriteError(int error);
 // fault, and paper-out alone is no failure. Gives Accepted when neither condition holds.
 PrinterAnswer answerForParallelStatus(int status);
 
+// What the device asks of a parallel port beyond the bytes it writes to it: whether the node it
+// opened is one, the port's status byte, and its reset. The system's calls by default; a test
+// answers them in their place, for a port the machine does not have.
+struct ParallelPortCalls {
+    // Whether the node is one of the parallel printer driver's.
+    std::function<bool(const struct stat& node)> isPort;
+    // The status byte into status; false when the port gives none.
+    std::function<bool(int descriptor, int& status)> readStatus;
+    // Initialises the printer, as at power-on.
+    std::function<void(int descriptor)> reset;
+};
+
+ParallelPortCalls systemParallelPortCalls();
+
 // The printer as a file, a device node, a pty or a pipe. It is opened when the device is made,
 // so whether the printer is there is learned at start; a file is appended to, created owner-only
 // when absent (at the name itself, never through a link), never truncated. Each run is written at
@@ -29,7 +45,8 @@ PrinterAnswer answerForParallelStatus(int status);
 class PrinterDevice final : public PrinterPort {
   public:
     explicit PrinterDevice(std::string path,
-                           std::chrono::milliseconds waitingTime = kPrinterWaitingTime);
+                           std::chrono::milliseconds waitingTime = kPrinterWaitingTime,
+                           ParallelPortCalls port = systemParallelPortCalls());
     ~PrinterDevice() override;
     PrinterDevice(const PrinterDevice&) = delete;
     PrinterDevice& operator=(const PrinterDevice&) = delete;
@@ -54,6 +71,7 @@ class PrinterDevice final : public PrinterPort {
 
     std::string path_;
     std::chrono::milliseconds waitingTime_;
+    ParallelPortCalls port_;
     int descriptor_ = -1;
     Stream stream_ = Stream::Other;
     // Which file the descriptor was opened on.

@@ -184,6 +184,99 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"OfflineWithoutErrorIsNoFailure", 0xC8, PrinterAnswer::Accepted}),
     [](const ::testing::TestParamInfo<StatusCase>& instance) { return instance.param.name; });
 
+// A parallel port the machine need not have: the node is /dev/null, which takes every byte, and
+// the port's answers are the test's. The status byte is ready unless the test has queued others,
+// which come one a request.
+struct FakeParallelPort {
+    static constexpr int kReady = 0xD8;
+
+    bool isPort = true;
+    bool answersStatus = true;
+    std::vector<int> statuses;
+    int statusRequests = 0;
+    int resets = 0;
+
+    ParallelPortCalls calls() {
+        return {[this](const struct stat&) { return isPort; },
+                [this](int, int& status) {
+                    ++statusRequests;
+                    status = kReady;
+                    if (!statuses.empty()) {
+                        status = statuses.front();
+                        statuses.erase(statuses.begin());
+                    }
+                    return answersStatus;
+                },
+                [this](int) { ++resets; }};
+    }
+};
+
+struct PortCase {
+    const char* name;
+    bool isPort;
+    bool answersStatus;
+    bool recognised;
+};
+
+class ParallelPortDevice : public ::testing::TestWithParam<PortCase> {};
+
+// A node of the parallel printer driver that answers the status request is a parallel port:
+// reset once at every opening, and written a byte at a time. Any other node is written as a
+// stream, and neither reset nor asked its status again.
+TEST_P(ParallelPortDevice, IsRecognisedAndResetAtEveryOpening) {
+    FakeParallelPort port;
+    port.isPort = GetParam().isPort;
+    port.answersStatus = GetParam().answersStatus;
+    PrinterDevice device("/dev/null", kPrinterWaitingTime, port.calls());
+    ASSERT_TRUE(device.available());
+    EXPECT_EQ(device.takesOneByteAtATime(), GetParam().recognised);
+    EXPECT_EQ(port.resets, GetParam().recognised ? 1 : 0);
+    const int requestsAtOpening = port.statusRequests;
+    const PrinterReply reply = device.send("AB");
+    EXPECT_EQ(reply.taken, 2U);
+    EXPECT_EQ(reply.answer, PrinterAnswer::Accepted);
+    EXPECT_EQ(port.statusRequests - requestsAtOpening, GetParam().recognised ? 2 : 0);
+    device.reopen();
+    EXPECT_EQ(port.resets, GetParam().recognised ? 2 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ParallelPortDevice,
+                         ::testing::Values(PortCase{"Port", true, true, true},
+                                           PortCase{"PortGivingNoStatus", true, false, false},
+                                           PortCase{"OtherDevice", false, true, false}),
+                         [](const ::testing::TestParamInfo<PortCase>& instance) {
+                             return instance.param.name;
+                         });
+
+struct ByteStatusCase {
+    const char* name;
+    int statusAfterThirdByte;
+    PrinterReply reply;
+};
+
+class ParallelPortByte : public ::testing::TestWithParam<ByteStatusCase> {};
+
+// The status lines are read after every byte: the first byte they call a failure stops the run
+// there, and the bytes before it count as taken.
+TEST_P(ParallelPortByte, IsFollowedByItsStatus) {
+    FakeParallelPort port;
+    PrinterDevice device("/dev/null", kPrinterWaitingTime, port.calls());
+    ASSERT_TRUE(device.takesOneByteAtATime());
+    port.statuses = {FakeParallelPort::kReady, FakeParallelPort::kReady,
+                     GetParam().statusAfterThirdByte};
+    const PrinterReply reply = device.send("ABCDE");
+    EXPECT_EQ(reply.taken, GetParam().reply.taken);
+    EXPECT_EQ(reply.answer, GetParam().reply.answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParallelPortByte,
+    ::testing::Values(ByteStatusCase{"Ready", 0xD8, {5, PrinterAnswer::Accepted}},
+                      ByteStatusCase{"PaperOutWithError", 0xF0, {2, PrinterAnswer::OutOfPaper}},
+                      ByteStatusCase{"ErrorAlone", 0xD0, {2, PrinterAnswer::Fault}},
+                      ByteStatusCase{"PaperOutAlone", 0xF8, {5, PrinterAnswer::Accepted}}),
+    [](const ::testing::TestParamInfo<ByteStatusCase>& instance) { return instance.param.name; });
+
 TEST(PrinterFile, IsCreatedOwnerOnlyAndAppendedToOnEveryOpening) {
     TemporaryFolder folder;
     const std::string path = folder.file("will.txt");
@@ -562,12 +655,15 @@ TEST(PrinterWaiting, CountsFromTheLastByteTakenNotFromTheStartOfTheRun) {
 struct MovedFileCase {
     const char* name;
     bool renamed;
+    // What a new file made under the name meanwhile holds (log rotation), if one is made.
+    const char* madeAfter;
 };
 
 class PrinterFileMoved : public ::testing::TestWithParam<MovedFileCase> {};
 
 // The user looks for the will under the name they gave, so a copy goes there even when the file
-// opened at start has been deleted or renamed meanwhile.
+// opened at start has been deleted or renamed meanwhile, and is added to a file made anew under
+// the name (as log rotation does).
 TEST_P(PrinterFileMoved, NextCopyGoesToAFreshFileUnderTheName) {
     TemporaryFolder folder;
     const std::string path = folder.file("will.txt");
@@ -583,23 +679,28 @@ TEST_P(PrinterFileMoved, NextCopyGoesToAFreshFileUnderTheName) {
     } else {
         fs::remove(path);
     }
+    const std::string madeAfter = GetParam().madeAfter == nullptr ? "" : GetParam().madeAfter;
+    if (GetParam().madeAfter != nullptr) {
+        std::ofstream(path, std::ios::binary) << madeAfter;
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    }
 
     printer.beginCopy(80);
     printer.printLine("SECOND COPY");
     printer.endCopy();
-    EXPECT_EQ(readFile(path), "SECOND COPY\r\n");
+    EXPECT_EQ(readFile(path), madeAfter + "SECOND COPY\r\n");
     EXPECT_EQ(permissions(path), 0600u);
     if (GetParam().renamed) {
         EXPECT_EQ(readFile(elsewhere), "FIRST COPY\r\n\f");
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PrinterFileMoved,
-                         ::testing::Values(MovedFileCase{"Deleted", false},
-                                           MovedFileCase{"Renamed", true}),
-                         [](const ::testing::TestParamInfo<MovedFileCase>& each) {
-                             return each.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, PrinterFileMoved,
+    ::testing::Values(MovedFileCase{"Deleted", false, nullptr},
+                      MovedFileCase{"Renamed", true, nullptr},
+                      MovedFileCase{"RenamedAndMadeAgain", true, "ROTATED LOG STARTS\n"}),
+    [](const ::testing::TestParamInfo<MovedFileCase>& each) { return each.param.name; });
 
 // Opened afresh by the same rules: when the name now leads nowhere a file may be made, the
 // printer is absent and the copy's first operation says so.

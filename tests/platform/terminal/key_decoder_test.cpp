@@ -19,7 +19,7 @@ std::string visible(std::string_view bytes) {
         if (byte == 0x1b) {
             text += "ESC";
         } else if (byte < 0x20 || byte >= 0x7f) {
-            text += "<" + std::to_string(byte) + ">";
+            text += '<' + std::to_string(byte) + '>';
         } else {
             text += c;
         }

@@ -50,8 +50,8 @@ TEST(PlainScreen, RowsThatScrollAwayAreWrittenBeforeTheyAreLost) {
     Console console(screen, keyboard, sleeper);
     std::string expected;
     for (int n = 1; n <= 30; ++n) {
-        console.showLine("L" + std::to_string(n));
-        expected += "L" + std::to_string(n) + "\n";
+        console.showLine('L' + std::to_string(n));
+        expected += 'L' + std::to_string(n) + "\n";
     }
     console.pause(1ms);
     EXPECT_EQ(out.drain(), expected);

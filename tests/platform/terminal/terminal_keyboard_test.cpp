@@ -7,12 +7,20 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "io/console.h"
+#include "io/failure.h"
+#include "platform/system/break_signal.h"
 #include "platform/terminal/key_table.h"
+#include "platform/terminal/plain_stream.h"
 #include "platform/terminal/terminal_signals.h"
+#include "support/memory_console.h"
 #include "support/test_pipe.h"
 
 namespace testamero {
@@ -136,6 +144,76 @@ TEST(TerminalKeyboard, ChangeOfWindowSizeWhileWaitingIsPassedOnAtOnce) {
     EXPECT_TRUE(takeRedrawRequest());
     EXPECT_FALSE(takeRedrawRequest());
 }
+
+// Hands the keys over as the keyboard given does, and sends the break signal once the first key
+// has been handed over, so that it comes while the characters typed behind that key are taken.
+class BreakAfterTheFirstKey final : public Keyboard {
+  public:
+    explicit BreakAfterTheFirstKey(Keyboard& keyboard) : keyboard_(keyboard) {}
+
+    Key nextKey() override {
+        const Key key = keyboard_.nextKey();
+        if (!signalled_) {
+            signalled_ = true;
+            std::raise(SIGINT);
+        }
+        return key;
+    }
+    bool breakPending() override { return keyboard_.breakPending(); }
+    std::size_t charactersWaiting() override { return keyboard_.charactersWaiting(); }
+    std::size_t takeCharacters(std::span<char> room) override {
+        return keyboard_.takeCharacters(room);
+    }
+
+  private:
+    Keyboard& keyboard_;
+    bool signalled_ = false;
+};
+
+struct KeyboardCase {
+    const char* name;
+    std::unique_ptr<Keyboard> (*make)(int descriptor);
+};
+
+class BreakWhileCharactersAreTaken : public ::testing::TestWithParam<KeyboardCase> {};
+
+// Two answers typed ahead, and the break signalled once the first key is read: the question
+// ends with the break, and no key typed behind the first is taken into the answer or shown.
+// Run in a child of its own, since the break cannot be taken back.
+TEST_P(BreakWhileCharactersAreTaken, EndsTheQuestionWithTheBreak) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            installBreakSignal();
+            TypingPipe pipe;
+            pipe.type("JOHN\rMARY\r");
+            const std::unique_ptr<Keyboard> typing = GetParam().make(pipe.readEnd());
+            BreakAfterTheFirstKey keyboard(*typing);
+            testing::MemoryScreen screen;
+            testing::FakeSleeper sleeper;
+            Console console(screen, keyboard, sleeper);
+            bool broke = false;
+            try {
+                console.askLine("? ");
+            } catch (const Failure& failure) {
+                broke = failure.kind() == FailureKind::Break;
+            }
+            std::exit(broke && screen.row(1) == "? J" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keyboards, BreakWhileCharactersAreTaken,
+    ::testing::Values(KeyboardCase{"Terminal",
+                                   [](int descriptor) -> std::unique_ptr<Keyboard> {
+                                       return std::make_unique<TerminalKeyboard>(descriptor);
+                                   }},
+                      KeyboardCase{"Plain",
+                                   [](int descriptor) -> std::unique_ptr<Keyboard> {
+                                       return std::make_unique<PlainKeyboard>(descriptor);
+                                   }}),
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace testamero

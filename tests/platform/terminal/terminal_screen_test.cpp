@@ -284,10 +284,23 @@ TEST(TerminalScreen, ChangesOfWindowSizeDrawTheScreenAgain) {
     EXPECT_EQ(watch.screen.emulator.row(23), "? AND BACK");
 }
 
-TEST(TerminalScreen, TypingALongAnswerCostsAboutOneBytePerKey) {
+struct AnswerRow {
+    const char* name;
+    // Rows shown before the question, whose prompt then stands on the row below them.
+    int rowsAbove;
+    // The most bytes a key may cost: the character, and at the end of a row the move to the
+    // next one, which on the bottom row is a step to its start and a scroll.
+    std::size_t mostPerKey;
+};
+
+class TypingALongAnswer : public ::testing::TestWithParam<AnswerRow> {};
+
+TEST_P(TypingALongAnswer, CostsAboutOneBytePerKey) {
     Watch watch({25, 80});
     watch.console.clearScreen();
-    watch.console.showLine("");
+    for (int row = 0; row < GetParam().rowsAbove; ++row) {
+        watch.console.showLine("");
+    }
     watch.console.pause(1ms);
     const std::size_t flushesBefore = watch.screen.bytesPerFlush.size();
     const std::size_t keys = 255;
@@ -306,8 +319,7 @@ TEST(TerminalScreen, TypingALongAnswerCostsAboutOneBytePerKey) {
     std::size_t total = 0;
     for (auto at = typed; at != typed + keys; ++at) {
         total += *at;
-        // The character, and at the end of a row the move to the next one.
-        EXPECT_LE(*at, 7U) << "key " << (at - typed + 1);
+        EXPECT_LE(*at, GetParam().mostPerKey) << "key " << (at - typed + 1);
     }
     const double perKey = static_cast<double>(total) / keys;
     EXPECT_LT(perKey, 1.2);
@@ -323,6 +335,11 @@ TEST(TerminalScreen, TypingALongAnswerCostsAboutOneBytePerKey) {
     watch.console.pause(1ms);
     EXPECT_EQ(watch.screen.bytesPerFlush.back(), 0U);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, TypingALongAnswer,
+                         ::testing::Values(AnswerRow{"SecondRow", 1, 7},
+                                           AnswerRow{"BottomRow", 23, 8}),
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace testamero

@@ -182,7 +182,7 @@ CopyStart PdfDocument::beginCopy(float charactersPerLine) {
     return {PrinterAnswer::Accepted, page_.linesPerPage};
 }
 
-PrinterAnswer PdfDocument::endCopy() {
+CopyEnd PdfDocument::endCopy() {
     if (!available_) {
         return PrinterAnswer::Fault;
     }

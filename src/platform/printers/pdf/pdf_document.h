@@ -58,7 +58,7 @@ class PdfDocument final : public PrinterPort {
     // still this port's own document.
     CopyStart beginCopy(float charactersPerLine) override;
     // Writes the whole document; out of paper when the disk is full or a size limit is reached.
-    PrinterAnswer endCopy() override;
+    CopyEnd endCopy() override;
     // The document's title is the testator's will, the name read as typed (UTF-8, else Latin-1).
     void nameTestator(std::string_view name) override;
 

@@ -456,7 +456,7 @@ std::string pdfDocument(const PdfSheet& sheet, const std::vector<std::string>& c
     // The paper and the fonts are the same for every page, so the pages take them from here.
     std::string kids;
     for (int page = 0; page < pageCount; ++page) {
-        kids += (page == 0 ? "" : " ") + reference(firstPage + 2 * page);
+        kids.append(page == 0 ? "" : " ").append(reference(firstPage + 2 * page));
     }
     std::string fontResources;
     for (std::size_t font = 0; font < std::max<std::size_t>(fonts.size(), 1); ++font) {

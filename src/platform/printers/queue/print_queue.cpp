@@ -8,7 +8,6 @@
 #include <string_view>
 #include <utility>
 
-
 namespace testamero {
 
 namespace {
@@ -386,7 +385,7 @@ PrinterReply PrintQueue::send(std::string_view bytes) {
 
 // A service that does not answer for the finished document is waited for like a printer that
 // cannot be reached: the job may be on its way all the same.
-PrinterAnswer PrintQueue::endCopy() {
+CopyEnd PrintQueue::endCopy() {
     if (!documentOpen_) {
         return failJob(PrinterAnswer::Fault);
     }

@@ -44,7 +44,7 @@ class PrintQueue final : public QueuePort {
     void reopen() override;
     void leave() override;
     CopyStart beginCopy(float charactersPerLine) override;
-    PrinterAnswer endCopy() override;
+    CopyEnd endCopy() override;
     std::optional<PaperSize> pagePaper() const override;
 
   private:

@@ -79,7 +79,7 @@ int testameroSend(TestameroPrintQueue* queue, const char* bytes, size_t length,
 }
 
 int testameroEndCopy(TestameroPrintQueue* queue) noexcept {
-    return answerOrFault(queue, [](PrinterPort& port) { return port.endCopy(); });
+    return answerOrFault(queue, [](PrinterPort& port) { return port.endCopy().answer; });
 }
 
 // A port that cannot be opened afresh is let go of, and the queue is absent until a later

@@ -102,7 +102,7 @@ class ModulePrintQueue final : public PrinterPort {
         }
         return {answer, linesPerPage > 0 ? std::optional(linesPerPage) : std::nullopt};
     }
-    PrinterAnswer endCopy() override {
+    CopyEnd endCopy() override {
         if (pages_) {
             const std::vector<PdfPage> pages = pages_->takePages();
             pages_.reset();

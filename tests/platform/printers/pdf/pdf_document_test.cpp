@@ -139,7 +139,7 @@ class PdfDocumentTest : public ::testing::Test {
         const PrinterReply reply = document.send(bytes);
         EXPECT_EQ(reply.taken, bytes.size());
         EXPECT_EQ(reply.answer, PrinterAnswer::Accepted);
-        return document.endCopy();
+        return document.endCopy().answer;
     }
 
     // What the folder holds besides the document: nothing, once a copy is done or failed.
@@ -226,7 +226,7 @@ TEST_F(PdfDocumentTest, NameThatIsTakenIsNeverChanged) {
         document.beginCopy(32);
         EXPECT_FALSE(document.available()) << what;
         EXPECT_EQ(document.send("A\r\n\f").answer, PrinterAnswer::Fault) << what;
-        EXPECT_EQ(document.endCopy(), PrinterAnswer::Fault) << what;
+        EXPECT_EQ(document.endCopy().answer, PrinterAnswer::Fault) << what;
         EXPECT_EQ(fs::is_regular_file(path_) ? readFile(path_) : "", before) << what;
         EXPECT_FALSE(fs::exists(path_ + ".missing")) << what;
         EXPECT_EQ(othersInFolder(), std::vector<std::string>{}) << what;
@@ -284,7 +284,7 @@ TEST_F(PdfDocumentTest, FolderGoneByTheCopysEndIsADeviceFault) {
     ASSERT_EQ(document.beginCopy(32).answer, PrinterAnswer::Accepted);
     document.send("A\r\n\f");
     fs::remove_all(folder_);
-    EXPECT_EQ(document.endCopy(), PrinterAnswer::Fault);
+    EXPECT_EQ(document.endCopy().answer, PrinterAnswer::Fault);
     EXPECT_FALSE(fs::exists(folder_));
 }
 
@@ -324,7 +324,7 @@ TEST_F(PdfDocumentTest, NameUnderDevIsNeverCreated) {
         EXPECT_FALSE(document.available()) << path;
         document.beginCopy(32);
         document.send("A\r\n\f");
-        EXPECT_EQ(document.endCopy(), PrinterAnswer::Fault) << path;
+        EXPECT_EQ(document.endCopy().answer, PrinterAnswer::Fault) << path;
     }
     EXPECT_FALSE(fs::exists("/dev/" + leaf));
 }

@@ -55,7 +55,7 @@ class PrintQueueTest : public ::testing::Test {
             EXPECT_EQ(reply.taken, end - at);
             at = end;
         }
-        return queue.endCopy();
+        return queue.endCopy().answer;
     }
 
     void expectNoJobLeft() const {
