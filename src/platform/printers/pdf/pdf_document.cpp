@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -86,18 +87,31 @@ bool isUnderDev(const std::string& folder) {
 }  // namespace
 
 std::u32string lettersOnPages(const std::vector<PdfPage>& pages) {
-    std::u32string letters = U" ?";
+    // Most letters are ASCII: they are marked in a table, the few others gathered and sorted.
+    std::array<bool, 128> ascii{};
+    ascii[' '] = true;
+    ascii['?'] = true;
+    std::u32string others;
     for (const PdfPage& page : pages) {
         for (const std::u32string& line : page) {
-            letters += line;
+            for (const char32_t letter : line) {
+                if (letter < 128) {
+                    ascii[letter] = true;
+                } else if (letter != kSecondColumn) {
+                    others += letter;
+                }
+            }
         }
     }
-    std::sort(letters.begin(), letters.end());
-    letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
-    if (!letters.empty() && letters.back() == kSecondColumn) {
-        letters.pop_back();
+    std::sort(others.begin(), others.end());
+    others.erase(std::unique(others.begin(), others.end()), others.end());
+    std::u32string letters;
+    for (char32_t letter = 0; letter < 128; ++letter) {
+        if (ascii[letter]) {
+            letters += letter;
+        }
     }
-    return letters;
+    return letters + others;
 }
 
 PdfInfo pdfInfoFor(std::string_view testatorName) {
@@ -200,8 +214,13 @@ CopyEnd PdfDocument::endCopy() {
         fonts_ = fontSource_->fontsFor(letters_);
         contents_.clear();
     }
+    // A further copy's pages are the first copy's again: each page's content is made once.
     while (contents_.size() < pages_.size()) {
-        contents_.push_back(pdfPageContent(page_.sheet, pages_[contents_.size()], fonts_));
+        const auto before = pages_.begin() + static_cast<std::ptrdiff_t>(contents_.size());
+        const auto same = std::find(pages_.begin(), before, *before);
+        contents_.push_back(same != before
+                                ? contents_[static_cast<std::size_t>(same - pages_.begin())]
+                                : pdfPageContent(page_.sheet, *before, fonts_));
     }
     const PrinterAnswer answer = writeDocument(
         pdfDocument(page_.sheet, contents_, {title_, std::string(kProducer)}, fonts_));

@@ -13,9 +13,13 @@ namespace {
 constexpr std::size_t kWindow = 32768;
 constexpr std::size_t kShortestMatch = 3;
 constexpr std::size_t kLongestMatch = 258;
-// How many earlier places with the same three bytes are tried for the longest repeat.
-constexpr int kTriesPerPlace = 32;
-constexpr unsigned kHashBits = 15;
+// How many earlier places with the same three bytes are tried for the longest repeat, and a
+// repeat long enough to take at once.
+constexpr int kTriesPerPlace = 4;
+constexpr std::size_t kGoodMatch = 16;
+// The table of places is as large as the bytes need, up to 2^15 entries.
+constexpr unsigned kLeastHashBits = 8;
+constexpr unsigned kMostHashBits = 15;
 constexpr std::uint32_t kAdlerModulus = 65521;
 
 constexpr std::array<unsigned, 29> kLengthBase{3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
@@ -98,12 +102,12 @@ void repeat(BitWriter& writer, unsigned length, unsigned distance) {
     writer.bits(distance - kDistanceBase[distanceSlot], kDistanceExtra[distanceSlot]);
 }
 
-unsigned hashAt(std::string_view bytes, std::size_t at) {
+unsigned hashAt(std::string_view bytes, std::size_t at, unsigned bits) {
     const auto byte = [&](std::size_t offset) {
         return static_cast<unsigned>(static_cast<unsigned char>(bytes[at + offset]));
     };
     const unsigned value = (byte(0) << 16) | (byte(1) << 8) | byte(2);
-    return (value * 2654435761u) >> (32 - kHashBits);
+    return (value * 2654435761u) >> (32 - bits);
 }
 
 std::uint32_t adler32(std::string_view bytes) {
@@ -129,14 +133,18 @@ std::string flateCompressed(std::string_view bytes) {
     writer.bits(1, 1);
     writer.bits(1, 2);
 
-    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> head(std::size_t{1} << kHashBits, kNone);
-    std::vector<std::size_t> previous(bytes.size(), kNone);
+    constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    unsigned bits = kLeastHashBits;
+    while (bits < kMostHashBits && (std::size_t{1} << bits) < bytes.size()) {
+        ++bits;
+    }
+    std::vector<std::uint32_t> head(std::size_t{1} << bits, kNone);
+    std::vector<std::uint32_t> previous(bytes.size(), kNone);
     const auto remember = [&](std::size_t at) {
         if (at + kShortestMatch <= bytes.size()) {
-            const unsigned hash = hashAt(bytes, at);
+            const unsigned hash = hashAt(bytes, at, bits);
             previous[at] = head[hash];
-            head[hash] = at;
+            head[hash] = static_cast<std::uint32_t>(at);
         }
     };
     for (std::size_t at = 0; at < bytes.size();) {
@@ -144,7 +152,7 @@ std::string flateCompressed(std::string_view bytes) {
         std::size_t bestDistance = 0;
         if (at + kShortestMatch <= bytes.size()) {
             const std::size_t longest = std::min(kLongestMatch, bytes.size() - at);
-            std::size_t candidate = head[hashAt(bytes, at)];
+            std::size_t candidate = head[hashAt(bytes, at, bits)];
             for (int tries = 0;
                  tries < kTriesPerPlace && candidate != kNone && at - candidate <= kWindow;
                  ++tries, candidate = previous[candidate]) {
@@ -155,7 +163,7 @@ std::string flateCompressed(std::string_view bytes) {
                 if (length > bestLength) {
                     bestLength = length;
                     bestDistance = at - candidate;
-                    if (length == longest) {
+                    if (length == longest || length >= kGoodMatch) {
                         break;
                     }
                 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/printers/module_loading.h"
+#include "platform/printers/pdf/pdf_flate.h"
 
 namespace testamero {
 
@@ -71,6 +72,7 @@ PdfFonts SystemFonts::fontsFor(const std::u32string& letters) {
         PdfFont font;
         font.postScriptName = found.postScriptName;
         font.program.assign(reinterpret_cast<const char*>(found.program), found.programSize);
+        font.compressedProgram = flateCompressed(font.program);
         font.unitsPerEm = found.unitsPerEm > 0 ? found.unitsPerEm : 1000;
         font.ascent = found.ascent;
         font.descent = found.descent;

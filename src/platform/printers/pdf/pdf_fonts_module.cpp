@@ -176,9 +176,35 @@ bool subset(Candidate& candidate, const std::vector<char32_t>& letters,
     return true;
 }
 
+// A font of fontconfig's, as a candidate when it is TrueType; nothing for any other.
+bool candidateOf(FcPattern* found, Candidate& candidate) {
+    FcChar8* file = nullptr;
+    FcChar8* format = nullptr;
+    FcCharSet* letters = nullptr;
+    int index = 0;
+    int spacing = 0;
+    if (FcPatternGetString(found, FC_FILE, 0, &file) != FcResultMatch ||
+        FcPatternGetString(found, FC_FONTFORMAT, 0, &format) != FcResultMatch ||
+        std::strcmp(reinterpret_cast<const char*>(format), "TrueType") != 0 ||
+        FcPatternGetCharSet(found, FC_CHARSET, 0, &letters) != FcResultMatch) {
+        return false;
+    }
+    FcPatternGetInteger(found, FC_INDEX, 0, &index);
+    candidate.file = reinterpret_cast<const char*>(file);
+    candidate.index = index;
+    candidate.letters = FcCharSetCopy(letters);
+    candidate.fixedPitch =
+        FcPatternGetInteger(found, FC_SPACING, 0, &spacing) == FcResultMatch && spacing == FC_MONO;
+    return true;
+}
+
 }  // namespace
 
+// The monospaced font is looked up at once; the fonts ranked after it only when a letter it
+// lacks asks for them, since ranking them all costs more than the rest of the look-up.
 struct TestameroFontLookup {
+    FcPattern* pattern = nullptr;
+    bool ranked = false;
     std::vector<Candidate> candidates;
     std::vector<Subset> subsets;
 
@@ -186,49 +212,55 @@ struct TestameroFontLookup {
         for (Candidate& candidate : candidates) {
             FcCharSetDestroy(candidate.letters);
         }
+        if (pattern != nullptr) {
+            FcPatternDestroy(pattern);
+        }
+    }
+
+    void rankTheOthers() {
+        if (ranked || pattern == nullptr) {
+            return;
+        }
+        ranked = true;
+        FcResult result = FcResultNoMatch;
+        FcFontSet* sorted = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+        if (sorted == nullptr) {
+            return;
+        }
+        for (int at = 0; at < sorted->nfont; ++at) {
+            Candidate candidate;
+            if (candidateOf(sorted->fonts[at], candidate)) {
+                candidates.push_back(std::move(candidate));
+            }
+        }
+        FcFontSetDestroy(sorted);
     }
 };
 
 TestameroFontLookup* testameroOpenFontLookup(void) noexcept {
     try {
         auto lookup = std::make_unique<TestameroFontLookup>();
-        FcConfig* config = FcInitLoadConfigAndFonts();
-        if (config == nullptr) {
+        if (FcInit() == FcFalse) {
             return lookup.release();
         }
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("monospace"));
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
+        lookup->pattern = FcNameParse(reinterpret_cast<const FcChar8*>("monospace"));
+        if (lookup->pattern == nullptr) {
+            return lookup.release();
+        }
+        FcConfigSubstitute(nullptr, lookup->pattern, FcMatchPattern);
+        FcDefaultSubstitute(lookup->pattern);
         FcResult result = FcResultNoMatch;
-        FcFontSet* sorted = FcFontSort(config, pattern, FcTrue, nullptr, &result);
-        if (sorted != nullptr) {
-            for (int at = 0; at < sorted->nfont; ++at) {
-                FcPattern* found = sorted->fonts[at];
-                FcChar8* file = nullptr;
-                FcChar8* format = nullptr;
-                FcCharSet* letters = nullptr;
-                int index = 0;
-                int spacing = 0;
-                if (FcPatternGetString(found, FC_FILE, 0, &file) != FcResultMatch ||
-                    FcPatternGetString(found, FC_FONTFORMAT, 0, &format) != FcResultMatch ||
-                    std::strcmp(reinterpret_cast<const char*>(format), "TrueType") != 0 ||
-                    FcPatternGetCharSet(found, FC_CHARSET, 0, &letters) != FcResultMatch) {
-                    continue;
-                }
-                FcPatternGetInteger(found, FC_INDEX, 0, &index);
-                Candidate candidate;
-                candidate.file = reinterpret_cast<const char*>(file);
-                candidate.index = index;
-                candidate.letters = FcCharSetCopy(letters);
-                candidate.fixedPitch =
-                    FcPatternGetInteger(found, FC_SPACING, 0, &spacing) == FcResultMatch &&
-                    spacing == FC_MONO;
+        if (FcPattern* found = FcFontMatch(nullptr, lookup->pattern, &result); found != nullptr) {
+            Candidate candidate;
+            if (candidateOf(found, candidate)) {
                 lookup->candidates.push_back(std::move(candidate));
             }
-            FcFontSetDestroy(sorted);
+            FcPatternDestroy(found);
         }
-        FcPatternDestroy(pattern);
-        FcConfigDestroy(config);
+        // A monospaced font that is not TrueType is passed over for the first that is.
+        if (lookup->candidates.empty()) {
+            lookup->rankTheOthers();
+        }
         return lookup.release();
     } catch (...) {
         return nullptr;
@@ -246,13 +278,25 @@ int testameroSubsetFonts(TestameroFontLookup* lookup, const uint32_t* letters,
         // Which candidate shows each letter: the first that has it, the monospaced font first.
         std::vector<int> shownBy(asked.size(), -1);
         int first = -1;
-        for (std::size_t at = 0; at < lookup->candidates.size() && first < 0; ++at) {
-            if (open(lookup->candidates[at])) {
-                first = static_cast<int>(at);
+        for (int round = 0; round < 2 && first < 0; ++round) {
+            for (std::size_t at = 0; at < lookup->candidates.size() && first < 0; ++at) {
+                if (open(lookup->candidates[at])) {
+                    first = static_cast<int>(at);
+                }
+            }
+            if (first < 0) {
+                lookup->rankTheOthers();
             }
         }
         if (first < 0) {
             return 0;
+        }
+        for (const char32_t letter : asked) {
+            if (!lookup->ranked &&
+                !FcCharSetHasChar(lookup->candidates[static_cast<std::size_t>(first)].letters,
+                                  letter)) {
+                lookup->rankTheOthers();
+            }
         }
         std::vector<std::vector<char32_t>> lettersOf(lookup->candidates.size());
         lettersOf[static_cast<std::size_t>(first)].push_back(kUnshown);

@@ -273,10 +273,43 @@ std::string courierOperators(const PdfSheet& sheet, const PdfPage& page) {
     return content + "ET";
 }
 
-// Each run of letters of one font is one hex string of two-byte glyph numbers; the font is
-// changed only where the letters' font changes, and stays changed across lines. A blank is the
-// space of the font already in use, when it has one.
+// The two bytes of a glyph's number as a literal string holds them: as they are, but for the
+// three a literal escapes and the carriage return, which a reader would take for a line end.
+void appendCode(std::string& run, unsigned glyph) {
+    for (const unsigned byte : {(glyph >> 8) & 0xFF, glyph & 0xFF}) {
+        if (byte == '(' || byte == ')' || byte == '\\') {
+            run += '\\';
+            run += static_cast<char>(byte);
+        } else if (byte == '\r') {
+            run += "\\r";
+        } else {
+            run += static_cast<char>(byte);
+        }
+    }
+}
+
+// How the letters below 128 are drawn, and each font's blank (0 for a font without one),
+// worked out once a page rather than once a letter.
+struct AsciiDrawn {
+    std::array<Drawn, 128> letters{};
+    std::vector<unsigned> blanks;
+
+    explicit AsciiDrawn(const PdfFonts& fonts) {
+        for (char32_t letter = 0; letter < 128; ++letter) {
+            letters[letter] = drawnBy(fonts, letter);
+        }
+        for (const PdfFont& font : fonts) {
+            const auto blank = font.glyphs.find(U' ');
+            blanks.push_back(blank != font.glyphs.end() ? blank->second : 0);
+        }
+    }
+};
+
+// Each run of letters of one font is one string of two-byte glyph numbers; the font is changed
+// only where the letters' font changes, and stays changed across lines. A blank is the space of
+// the font already in use, when it has one.
 std::string embeddedOperators(const PdfSheet& sheet, const PdfPage& page, const PdfFonts& fonts) {
+    const AsciiDrawn ascii(fonts);
     std::string content = pageStart(sheet);
     const std::string size = " " + number(sheet.fontSize) + " Tf\n";
     std::size_t current = 0;
@@ -294,7 +327,9 @@ std::string embeddedOperators(const PdfSheet& sheet, const PdfPage& page, const 
             if (run.empty()) {
                 return;
             }
-            content += "<" + run + (lineStarted ? ">Tj\n" : ">'\n");
+            content += '(';
+            content += run;
+            content += lineStarted ? ")Tj\n" : ")'\n";
             lineStarted = true;
             run.clear();
         };
@@ -304,12 +339,10 @@ std::string embeddedOperators(const PdfSheet& sheet, const PdfPage& page, const 
                 continue;
             }
             Drawn drawn{current, 0};
-            const auto& ownGlyphs = fonts[current].glyphs;
-            if (const auto blank = ownGlyphs.find(U' ');
-                letter == U' ' && blank != ownGlyphs.end()) {
-                drawn.glyph = blank->second;
+            if (letter == U' ' && ascii.blanks[current] != 0) {
+                drawn.glyph = ascii.blanks[current];
             } else {
-                drawn = drawnBy(fonts, letter);
+                drawn = letter < 128 ? ascii.letters[letter] : drawnBy(fonts, letter);
             }
             if (drawn.font != current) {
                 endRun();
@@ -320,12 +353,11 @@ std::string embeddedOperators(const PdfSheet& sheet, const PdfPage& page, const 
                 current = drawn.font;
                 content += fontName(current) + size;
             }
-            run += hexFour(drawn.glyph);
+            appendCode(run, drawn.glyph);
             // A wide letter's glyph has its two columns; one that no font shows is the '?'
             // and a blank.
             if (isWide(line, column) && !drawn.shown) {
-                const auto blank = fonts[current].glyphs.find(U' ');
-                run += hexFour(blank != fonts[current].glyphs.end() ? blank->second : 0);
+                appendCode(run, ascii.blanks[current]);
             }
         }
         endRun();
@@ -417,8 +449,10 @@ void writeEmbeddedFont(ObjectWriter& writer, int first, const PdfFont& font) {
                       thousandths(font, font.descent) + " /CapHeight " +
                       thousandths(font, font.capHeight) + " /StemV 80 /FontFile2 " +
                       reference(first + 3) + " >>");
-    writer.stream(first + 3, flateCompressed(font.program),
-                  " /Length1 " + std::to_string(font.program.size()));
+    writer.stream(
+        first + 3,
+        font.compressedProgram.empty() ? flateCompressed(font.program) : font.compressedProgram,
+        " /Length1 " + std::to_string(font.program.size()));
     writer.stream(first + 4, flateCompressed(toUnicodeMap(font)));
 }
 

@@ -37,6 +37,9 @@ struct PdfInfo {
 struct PdfFont {
     std::string postScriptName;
     std::string program;
+    // The program as the document holds it (flateCompressed), made once for every document the
+    // font goes into; empty, the writer compresses the program itself.
+    std::string compressedProgram;
     int unitsPerEm = 1000;
     int ascent = 0;
     int descent = 0;

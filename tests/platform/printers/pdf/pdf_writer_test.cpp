@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -239,20 +240,42 @@ PdfFonts madeUpFonts() {
     return {mono, other};
 }
 
+// Glyph numbers as a literal string holds them, two bytes each, as they are but for the
+// parentheses, the backslash and the carriage return.
+std::string codes(std::initializer_list<unsigned> glyphs) {
+    std::string bytes = "(";
+    for (const unsigned glyph : glyphs) {
+        for (const unsigned byte : {glyph >> 8, glyph & 0xFF}) {
+            if (byte == '(' || byte == ')' || byte == '\\') {
+                bytes += '\\';
+            }
+            bytes += byte == '\r' ? std::string("\\r") : std::string(1, static_cast<char>(byte));
+        }
+    }
+    return bytes + ")";
+}
+
 // Each run of letters of one font is a string of its glyph numbers; the font changes only where
 // the letter's font does. A letter no font has is the monospaced '?', and a wide one that none
 // has the '?' and a blank, so the columns after it stay where they were.
 TEST(PdfWriter, EmbeddedFontsDrawEachLetterWithTheFontThatHasIt) {
-    const PdfPage page = {
-        U"A\u0141 \u1EC4 A", std::u32string(U"\u5C71") + kSecondColumn + U"A",    U"",
-        U"\u0416",           std::u32string(U"\u4E00") + kSecondColumn + U"B   ", U"  "};
-    EXPECT_EQ(operatorsOf(page, madeUpFonts()),
-              "BT\n/F1 10 Tf\n12 TL\n56.14 789.89 Td\n"
-              "<002400640003>'\n/F2 10 Tf\n<0007>Tj\n/F1 10 Tf\n<00030024>Tj\n"
-              "T*\n/F2 10 Tf\n<0005>Tj\n/F1 10 Tf\n<0024>Tj\n"
-              "T*\n"
-              "<0022>'\n"
-              "<002200030022>'\nET");
+    PdfFonts fonts = madeUpFonts();
+    fonts.front().glyphs.emplace(U'B', 0x2829);
+    fonts.front().glyphs.emplace(U'Z', 0x0D5C);
+    const PdfPage page = {U"A\u0141 \u1EC4 A",
+                          std::u32string(U"\u5C71") + kSecondColumn + U"A",
+                          U"",
+                          U"\u0416",
+                          std::u32string(U"\u4E00") + kSecondColumn + U"B   ",
+                          U"ZB",
+                          U"  "};
+    EXPECT_EQ(operatorsOf(page, fonts),
+              "BT\n/F1 10 Tf\n12 TL\n56.14 789.89 Td\n" + codes({0x24, 0x64, 3}) +
+                  "'\n/F2 10 Tf\n" + codes({7}) + "Tj\n/F1 10 Tf\n" + codes({3, 0x24}) +
+                  "Tj\nT*\n/F2 10 Tf\n" + codes({5}) + "Tj\n/F1 10 Tf\n" + codes({0x24}) +
+                  "Tj\nT*\n" + codes({0x22}) + "'\n" + codes({0x22, 3, 0x2829}) + "'\n" +
+                  codes({0x0D5C, 0x2829}) + "'\nET");
+    EXPECT_EQ(codes({0x0D5C, 0x2829}), "(\\r\\\\\\(\\))");
 }
 
 // Each font is a Type 0 font over a CID font whose codes are its glyphs, with its descriptor,
