@@ -360,6 +360,27 @@ TEST(PdfRun, NamesOfEveryScriptReadBackFromTheDocument) {
     }
 }
 
+// With no font installed at all the document is in the standard Courier: the letters of WinAnsi
+// as typed, and one '?' for any other.
+TEST(PdfRun, SystemWithNoFontWritesTheDocumentInCourier) {
+    TemporaryDirectory folder;
+    const std::string pdf = folder.file("will.pdf");
+    const std::string configuration = folder.file("fonts.conf");
+    std::ofstream(configuration) << "<?xml version=\"1.0\"?>\n<fontconfig>\n<cachedir>"
+                                 << folder.file("cache") << "</cachedir>\n</fontconfig>\n";
+    auto environment = printingTo(pdf, kA4);
+    environment.emplace_back("FONTCONFIG_FILE", configuration);
+    const auto run = runBinary(typedLines(answersWithNamesOfEveryScript()) + "N\n", environment);
+    ASSERT_EQ(run.exitStatus, 0) << run.screen;
+    expectSoundDocument(pdf, kA4);
+    const testing::CommandRun fonts = runCommand({"pdffonts", pdf}, {});
+    EXPECT_NE(fonts.output.find("Courier"), std::string::npos) << fonts.output;
+    EXPECT_EQ(fonts.output.find("CID TrueType"), std::string::npos) << fonts.output;
+    const testing::CommandRun text = runCommand({"pdftotext", pdf, "-"}, {});
+    // ŁUKASZ WÓJCIK: Ł is not in WinAnsi, Ó is.
+    EXPECT_NE(text.output.find("?UKASZ W\xC3\x93JCIK"), std::string::npos) << text.output;
+}
+
 // The narrowest and the widest printer: the channel sends no line longer than 80 whatever the
 // width, so every page holds its lines between the margins. (At the widest, the title's and the
 // name's centring blanks alone fill pages.)
