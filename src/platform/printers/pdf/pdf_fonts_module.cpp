@@ -14,13 +14,20 @@
 
 namespace {
 
-constexpr hb_tag_t kGlyphTable = HB_TAG('g', 'l', 'y', 'f');
-constexpr hb_tag_t kHeadTable = HB_TAG('h', 'e', 'a', 'd');
+// A table's tag, as HB_TAG makes it, without its casts.
+constexpr hb_tag_t tag(const char (&name)[5]) {
+    return (static_cast<hb_tag_t>(static_cast<unsigned char>(name[0])) << 24) |
+           (static_cast<hb_tag_t>(static_cast<unsigned char>(name[1])) << 16) |
+           (static_cast<hb_tag_t>(static_cast<unsigned char>(name[2])) << 8) |
+           static_cast<hb_tag_t>(static_cast<unsigned char>(name[3]));
+}
+
+constexpr hb_tag_t kGlyphTable = tag("glyf");
+constexpr hb_tag_t kHeadTable = tag("head");
 // A PDF reader needs none of the tables for laying out text; they would only add to the size.
-constexpr hb_tag_t kDroppedTables[] = {
-    HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F'),
-    HB_TAG('k', 'e', 'r', 'n'), HB_TAG('B', 'A', 'S', 'E'), HB_TAG('J', 'S', 'T', 'F'),
-    HB_TAG('M', 'A', 'T', 'H'), HB_TAG('n', 'a', 'm', 'e'), HB_TAG('p', 'o', 's', 't')};
+constexpr hb_tag_t kDroppedTables[] = {tag("GSUB"), tag("GPOS"), tag("GDEF"),
+                                       tag("kern"), tag("BASE"), tag("JSTF"),
+                                       tag("MATH"), tag("name"), tag("post")};
 constexpr char32_t kUnshown = U'?';
 
 struct BlobFree {
