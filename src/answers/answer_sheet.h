@@ -2,17 +2,10 @@
 
 #include <array>
 #include <string>
-#include <string_view>
+
+#include "answers/decision_words.h"
 
 namespace testamero {
-
-// The answer that switches later questions and sentences off, compared byte for byte:
-// "none", "NONE " and "NONE." are ordinary answers.
-inline constexpr std::string_view kNone = "NONE";
-
-inline bool isNone(std::string_view answer) {
-    return answer == kNone;
-}
 
 struct SpecificGift {
     std::string description;

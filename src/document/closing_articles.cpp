@@ -4,16 +4,13 @@
 #include <span>
 #include <string_view>
 
+#include "answers/decision_words.h"
 #include "document/article_heading.h"
 #include "document/compose.h"
 
 namespace testamero {
 
 namespace {
-
-constexpr std::string_view kStocksAnswer = "YES";
-constexpr std::string_view kMale = "M";
-constexpr std::string_view kFemale = "F";
 
 constexpr std::string_view kSigned = "SIGNED:";
 constexpr std::string_view kDate = "DATE:";
@@ -83,13 +80,13 @@ void printBlock(Printer& printer, std::span<const BlockRow> rows) {
     }
 }
 
-// The testator's own word for the will; an answer other than M or F still gets the sentence
-// that the testator signed it, in neutral words.
+// The testator's own word for the will: M or MALE, F or FEMALE, in any case; any other answer
+// still gets the sentence that the testator signed it, in neutral words.
 std::string_view possessiveFor(std::string_view sexAnswer) {
-    if (sexAnswer == kMale) {
+    if (saysMale(sexAnswer)) {
         return "HIS";
     }
-    if (sexAnswer == kFemale) {
+    if (saysFemale(sexAnswer)) {
         return "HER";
     }
     return "THEIR";
@@ -112,7 +109,7 @@ int printExecutorPowersArticle(const CopyPrinter& copy, const AnswerSheet& answe
                    "   IN ORDER TO CARRY OUT THE SETTLEMENT OF MY ESTATE, I CONFER UPON MY "
                    "EXECUTOR FULL POWER TO SELL, LEASE, MORTGAGE, OR OTHERWISE LIQUIDATE THE "
                    "ASSETS IN MY ESTATE.");
-    if (answers.stocksAnswer == kStocksAnswer) {
+    if (saysGiftsIncludeStocks(answers.stocksAnswer)) {
         // The backspace steps a printer back over the second space, so one blank shows
         // between ACCOUNT and FOR.
         printParagraph(copy,

@@ -1,5 +1,6 @@
 #include "document/executor_articles.h"
 
+#include "answers/decision_words.h"
 #include "document/article_heading.h"
 #include "document/compose.h"
 #include "document/paragraph_wrapper.h"
@@ -8,7 +9,6 @@ namespace testamero {
 
 namespace {
 
-constexpr std::string_view kNoBond = "NO";
 constexpr std::string_view kDesignate = "   I DESIGNATE ";
 
 }  // namespace
@@ -28,7 +28,7 @@ int printExecutorsArticle(const CopyPrinter& copy, const AnswerSheet& answers, i
                                  answers.thirdExecutor, ", AS EXECUTOR OF MY WILL."}));
         }
     }
-    printParagraph(copy, answers.executorBondAnswer == kNoBond
+    printParagraph(copy, declinesBond(answers.executorBondAnswer)
                              ? "   I DO NOT REQUIRE THAT THE EXECUTOR BE BONDED."
                              : "   I REQUEST THAT THE EXECUTOR BE BONDED.");
     return articleNumber + 1;
@@ -63,7 +63,7 @@ int printGuardiansArticle(const CopyPrinter& copy, const AnswerSheet& answers, i
                                  answers.thirdGuardian, ", AS GUARDIAN OF MY CHILDREN."}));
         }
     }
-    printParagraph(copy, answers.guardianBondAnswer == kNoBond
+    printParagraph(copy, declinesBond(answers.guardianBondAnswer)
                              ? "   I DO NOT REQUIRE THAT THE GUARDIAN BE BONDED."
                              : "   I REQUEST THAT THE GUARDIAN BE BONDED.");
     return articleNumber + 1;

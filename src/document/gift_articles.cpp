@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "answers/decision_words.h"
 #include "document/article_heading.h"
 #include "document/compose.h"
 #include "document/paragraph_wrapper.h"

@@ -1,5 +1,6 @@
 #include "interview/executors_and_guardians.h"
 
+#include "answers/decision_words.h"
 #include "interview/section_screens.h"
 
 namespace testamero {

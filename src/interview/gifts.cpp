@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "answers/decision_words.h"
 #include "interview/section_screens.h"
 
 namespace testamero {

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "answers/decision_words.h"
 #include "interview/section_screens.h"
 
 namespace testamero {

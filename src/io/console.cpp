@@ -63,15 +63,39 @@ std::string Console::askLine(std::string_view prompt) {
     return readLineOrStop(AtEndOfInput::Stop);
 }
 
-std::string Console::askText(std::string_view prompt, AtEndOfInput atEnd) {
+std::optional<std::string> Console::readTextAnswer(std::string_view prompt) {
     for (;;) {
         writer_.write(prompt);
         writer_.write(kQuestionMark);
-        if (auto field = readTextField(readLineOrStop(atEnd))) {
-            return *std::move(field);
+        LineEditor editor(writer_, keyboard_);
+        const std::optional<std::string> line = editor.read();
+        if (!line) {
+            return std::nullopt;
+        }
+        if (auto field = readTextField(*line)) {
+            return field;
         }
         showLine(kRedo);
     }
+}
+
+std::string Console::askText(std::string_view prompt, AtEndOfInput atEnd) {
+    if (std::optional<std::string> answer = readTextAnswer(prompt)) {
+        return *std::move(answer);
+    }
+    if (atEnd == AtEndOfInput::Stop) {
+        throw Failure(FailureKind::EndOfInput);
+    }
+    writer_.endLine();
+    return {};
+}
+
+std::optional<std::string> Console::askTextOrEnd(std::string_view prompt) {
+    std::optional<std::string> answer = readTextAnswer(prompt);
+    if (!answer) {
+        writer_.endLine();
+    }
+    return answer;
 }
 
 float Console::askNumber(std::string_view prompt) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,9 @@ class Console {
     std::string askLine(std::string_view prompt);
     // One text field; the prompt is followed by "? " and a refused answer is asked again.
     std::string askText(std::string_view prompt, AtEndOfInput atEnd = AtEndOfInput::Stop);
+    // The same field, for a question that must tell Enter alone from the end of input: nothing
+    // once no key can come any more, with the line ended as for an empty answer.
+    std::optional<std::string> askTextOrEnd(std::string_view prompt);
     // One number field, asked again until it is a number that fits.
     float askNumber(std::string_view prompt);
 
@@ -47,6 +51,8 @@ class Console {
   private:
     void fit(std::size_t length);
     std::string readLineOrStop(AtEndOfInput atEnd);
+    // A text field, asked again while refused; nothing at the end of input, the line left open.
+    std::optional<std::string> readTextAnswer(std::string_view prompt);
 
     ScreenWriter writer_;
     Keyboard& keyboard_;

@@ -16,11 +16,12 @@ inline constexpr int kPrinterLineWidth = 80;
 // fixed, since the print-queue module hands its answers to the program as numbers.
 //
 // Each source of trouble becomes one of these in one function, which is where to look first:
-// a refused write in answerForWriteError and a parallel port's status lines in
-// answerForParallelStatus (printer_device.cpp), a print queue's states in answerForQueueState
-// (print_queue_state.cpp), and whatever goes wrong inside the print-queue module, its memory
-// included, in answerOrFault at the module's C boundary (print_queue_boundary.cpp). The channel
-// then turns an answer into the failure the user is shown, in failureFor (printer.cpp).
+// a refused write in answerForWriteError, with its words in causeForFileError, and a parallel
+// port's status lines in answerForParallelStatus (printer_device.cpp), a print queue's states
+// in answerForQueueState (print_queue_state.cpp), and whatever goes wrong inside the
+// print-queue module, its memory included, in answerOrFault at the module's C boundary
+// (print_queue_boundary.cpp). The channel then turns an answer into the failure the user is
+// shown, in failureFor (printer.cpp).
 enum class PrinterAnswer : int { Accepted = 0, OutOfPaper = 1, Fault = 2, Timeout = 3 };
 
 // Every answer that is not Accepted may carry its cause: what the port learned of it where it met

@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "answers/answer_sheet.h"
+#include "answers/decision_words.h"
 #include "document/print_run.h"
 #include "interview/executors_and_guardians.h"
 #include "interview/gifts.h"
@@ -24,11 +26,6 @@ constexpr FailureLocation kTextStorageLocation{0x0001, 0x0001};
 constexpr FailureLocation kAtWillFile{0x0001, 0x0002};
 
 constexpr std::string_view kWillFilePrompt = "NAME OF THE FILE FOR THE WILL? ";
-
-// Both questions after printing are answered by the first character of the answer alone.
-bool beginsWith(std::string_view answer, char choice) {
-    return !answer.empty() && answer.front() == choice;
-}
 
 bool isPrinterFailure(FailureKind kind) {
     switch (kind) {
@@ -51,19 +48,26 @@ void interview(Console& console, AnswerSheet& answers) {
 
 enum class AfterPrinterFailure { PrintAgain, WriteToFile, End };
 
+// The answer's first letter, in either case, chooses. The whole interview hangs on this answer,
+// so any other answer, Enter alone included, shows the question again rather than end the
+// program without the will; only the end of input ends it so.
 AfterPrinterFailure askToPrintAgain(Console& console) {
-    console.showLine("THE PRINTER STOPPED BEFORE THE WILL WAS COMPLETE.");
-    console.showLine("TO PRINT THE WHOLE WILL AGAIN, MAKE THE PRINTER READY AND ENTER 'Y'.");
-    console.showLine("TO WRITE THE WHOLE WILL TO A FILE INSTEAD, ENTER 'F'.");
-    console.showLine("TO END THE PROGRAM WITHOUT PRINTING IT, ENTER 'N'.");
-    const std::string answer = console.askText("", AtEndOfInput::AnswerEmpty);
-    if (beginsWith(answer, 'Y')) {
-        return AfterPrinterFailure::PrintAgain;
+    for (;;) {
+        console.showLine("THE PRINTER STOPPED BEFORE THE WILL WAS COMPLETE.");
+        console.showLine("TO PRINT THE WHOLE WILL AGAIN, MAKE THE PRINTER READY AND ENTER 'Y'.");
+        console.showLine("TO WRITE THE WHOLE WILL TO A FILE INSTEAD, ENTER 'F'.");
+        console.showLine("TO END THE PROGRAM WITHOUT PRINTING IT, ENTER 'N'.");
+        const std::optional<std::string> answer = console.askTextOrEnd("");
+        if (!answer || beginsWithLetter(*answer, 'N')) {
+            return AfterPrinterFailure::End;
+        }
+        if (beginsWithLetter(*answer, 'Y')) {
+            return AfterPrinterFailure::PrintAgain;
+        }
+        if (beginsWithLetter(*answer, 'F')) {
+            return AfterPrinterFailure::WriteToFile;
+        }
     }
-    if (beginsWith(answer, 'F')) {
-        return AfterPrinterFailure::WriteToFile;
-    }
-    return AfterPrinterFailure::End;
 }
 
 // The printer of the run, which becomes a file when the user chooses to write the will into
@@ -137,7 +141,7 @@ bool askForAnotherCopy(Console& console) {
     showBlankLines(console, 2);
     console.showLine("DO YOU WISH TO PRINT AN ADDITIONAL COPY OF THIS WILL?");
     console.showLine("IF SO, ENTER 'Y'. IF NOT, ENTER 'N'.");
-    return beginsWith(console.askText("", AtEndOfInput::AnswerEmpty), 'Y');
+    return beginsWithLetter(console.askText("", AtEndOfInput::AnswerEmpty), 'Y');
 }
 
 int runProgram(Console& console, Printer& printer, PrinterFiles& files) {

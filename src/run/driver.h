@@ -12,7 +12,7 @@ namespace testamero {
 // written into a file instead, which files opens.
 int runProgram(Console& console, Printer& printer, PrinterFiles& files);
 
-// The additional-copy screen; true when the answer begins with a capital Y.
+// The additional-copy screen; true when the answer begins with Y, in either case.
 bool askForAnotherCopy(Console& console);
 
 }  // namespace testamero

@@ -53,7 +53,8 @@ struct StocksCase {
 
 class ExecutorPowersArticle : public ::testing::TestWithParam<StocksCase> {};
 
-// Only exactly YES adds the stock-adjustment paragraph, which has no heading of its own.
+// YES or Y in any case adds the stock-adjustment paragraph, which has no heading of its own;
+// anything more to the word (YESTERDAY, a space) is an ordinary answer.
 TEST_P(ExecutorPowersArticle, HeadedByTheNumberItIsGiven) {
     AnswerSheet answers = answersAt(kOneLineWidth);
     answers.stocksAnswer = GetParam().stocksAnswer;
@@ -65,9 +66,13 @@ TEST_P(ExecutorPowersArticle, HeadedByTheNumberItIsGiven) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ExecutorPowersArticle,
                          ::testing::Values(StocksCase{"YES", {kPowers, kStockAdjustment}},
-                                           StocksCase{"Y", {kPowers}}, StocksCase{"yes", {kPowers}},
+                                           StocksCase{"Y", {kPowers, kStockAdjustment}},
+                                           StocksCase{"yes", {kPowers, kStockAdjustment}},
+                                           StocksCase{"y", {kPowers, kStockAdjustment}},
+                                           StocksCase{"yEs", {kPowers, kStockAdjustment}},
                                            StocksCase{"YES ", {kPowers}},
-                                           StocksCase{"", {kPowers}}));
+                                           StocksCase{"YESTERDAY", {kPowers}},
+                                           StocksCase{"NO", {kPowers}}, StocksCase{"", {kPowers}}));
 
 struct StockLayoutCase {
     float width;
@@ -128,7 +133,8 @@ struct SexCase {
 
 class Attestation : public ::testing::TestWithParam<SexCase> {};
 
-// Any answer but exactly M or F still says that the testator signed, in neutral words.
+// M or MALE, F or FEMALE, in any case, give HIS or HER; any other answer, a word with more to it
+// included, still says that the testator signed, in neutral words.
 TEST_P(Attestation, NamesTheTestatorAsTyped) {
     AnswerSheet answers = answersAt(kOneLineWidth);
     answers.testatorName = "Jo Smith";
@@ -146,9 +152,12 @@ TEST_P(Attestation, NamesTheTestatorAsTyped) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Attestation,
                          ::testing::Values(SexCase{"M", "HIS"}, SexCase{"F", "HER"},
-                                           SexCase{"m", "THEIR"}, SexCase{"f", "THEIR"},
-                                           SexCase{"", "THEIR"}, SexCase{"MALE", "THEIR"},
-                                           SexCase{"F ", "THEIR"}));
+                                           SexCase{"m", "HIS"}, SexCase{"f", "HER"},
+                                           SexCase{"MALE", "HIS"}, SexCase{"Male", "HIS"},
+                                           SexCase{"female", "HER"}, SexCase{"FEMALE", "HER"},
+                                           SexCase{"", "THEIR"}, SexCase{"MALEK", "THEIR"},
+                                           SexCase{"FEM", "THEIR"}, SexCase{"F ", "THEIR"},
+                                           SexCase{"X", "THEIR"}));
 
 // The wide layout's rows of 80 characters fill the channel's line, which ends it by itself, so
 // each is followed on paper by an empty line.

@@ -50,8 +50,9 @@ const std::string kMaryAlternate =
 const std::string kExecutorBonded = "   I REQUEST THAT THE EXECUTOR BE BONDED.";
 const std::string kExecutorNotBonded = "   I DO NOT REQUIRE THAT THE EXECUTOR BE BONDED.";
 
-// The third executor is looked at only when there is an alternate; only exactly "NO" spares the
-// executor the bond.
+// The third executor is looked at only when there is an alternate, which NONE in any case
+// leaves out; NO or N in any case spares the executor the bond. A word with anything more to
+// it (NOT, NONE., a space) is an ordinary answer.
 INSTANTIATE_TEST_SUITE_P(
     Table, ExecutorsArticle,
     ::testing::Values(
@@ -61,12 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "SAM POE",
                       "NO",
                       {kJohnDesignated, kExecutorNotBonded}},
-        ExecutorsCase{"ThirdNone",
+        ExecutorsCase{"ThirdNoneInSmallLetters",
                       "JOHN DOE",
                       "MARY ROE",
-                      "NONE",
+                      "none",
                       "no",
-                      {kJohnDesignated, kMaryAlternate, kExecutorBonded}},
+                      {kJohnDesignated, kMaryAlternate, kExecutorNotBonded}},
         ExecutorsCase{
             "ThirdNamed",
             "JOHN DOE",
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
             {kJohnDesignated, kMaryAlternate,
              "   IN THE CASE THAT BOTH OF THESE PERSONS ARE UNABLE OR UNWILLING TO ACT AS "
              "EXECUTOR, OR CEASE TO DO SO, I DESIGNATE SAM POE, AS EXECUTOR OF MY WILL.",
-             kExecutorBonded}},
+             kExecutorNotBonded}},
         ExecutorsCase{
             "ThirdEmpty",
             "JOHN DOE",
@@ -87,14 +88,20 @@ INSTANTIATE_TEST_SUITE_P(
              "   IN THE CASE THAT BOTH OF THESE PERSONS ARE UNABLE OR UNWILLING TO ACT AS "
              "EXECUTOR, OR CEASE TO DO SO, I DESIGNATE , AS EXECUTOR OF MY WILL.",
              kExecutorBonded}},
+        ExecutorsCase{"MixedCaseNoneHidesTheThird",
+                      "JOHN DOE",
+                      "NoNe",
+                      "SAM POE",
+                      "No",
+                      {kJohnDesignated, kExecutorNotBonded}},
         ExecutorsCase{
-            "LowerCaseNoneIsAName",
+            "NearMissesAreNames",
             "JOHN DOE",
-            "none",
+            "NONE.",
             "NONE ",
-            "No",
+            "NOT",
             {kJohnDesignated,
-             "   I DESIGNATE none, AS ALTERNATE EXECUTOR, IN CASE JOHN DOE, IS UNABLE OR "
+             "   I DESIGNATE NONE., AS ALTERNATE EXECUTOR, IN CASE JOHN DOE, IS UNABLE OR "
              "UNWILLING TO ACT AS EXECUTOR, OR CEASES TO DO SO.",
              "   IN THE CASE THAT BOTH OF THESE PERSONS ARE UNABLE OR UNWILLING TO ACT AS "
              "EXECUTOR, OR CEASE TO DO SO, I DESIGNATE NONE , AS EXECUTOR OF MY WILL.",
@@ -162,23 +169,30 @@ INSTANTIATE_TEST_SUITE_P(
                       1,
                       "NONE",
                       "BOB ROE",
-                      "NONE",
+                      "None",
                       "no",
-                      {kAnnWithoutSpouse, kBobAlternate, kGuardianBonded}},
+                      {kAnnWithoutSpouse, kBobAlternate, kGuardianNotBonded}},
         GuardiansCase{
-            "LowerCaseNoneIsTheSpousesName",
+            "SmallLetterNoneIsNoSpouse",
             0.5f,
             "none",
             "BOB ROE",
             "CAL ROE",
-            "N",
-            {"   IF MY SPOUSE none, DIES BEFORE ME OR AT THE SAME TIME, I DESIGNATE ANN "
-             "ROE, GUARDIAN OF THE PERSON AND PROPERTY OF MY CHILDREN UNTIL THEY ARE "
-             "LEGALLY OF AGE.",
-             kBobAlternate,
+            "n",
+            {kAnnWithoutSpouse, kBobAlternate,
              "   ALTERNATIVELY, IF NEITHER OF THESE PERSONS SURVIVES LONG ENOUGH TO CARRY "
              "OUT THIS RESPONSIBILITY, I DESIGNATE CAL ROE, AS GUARDIAN OF MY CHILDREN.",
-             kGuardianBonded}},
+             kGuardianNotBonded}},
+        GuardiansCase{"NoneWithAFullStopIsTheSpousesName",
+                      3,
+                      "NONE.",
+                      "nonE",
+                      "CAL ROE",
+                      "NOT",
+                      {"   IF MY SPOUSE NONE., DIES BEFORE ME OR AT THE SAME TIME, I DESIGNATE ANN "
+                       "ROE, GUARDIAN OF THE PERSON AND PROPERTY OF MY CHILDREN UNTIL THEY ARE "
+                       "LEGALLY OF AGE.",
+                       kGuardianBonded}},
         GuardiansCase{
             "NegativeCountThirdEmpty",
             -1,

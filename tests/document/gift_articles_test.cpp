@@ -110,13 +110,21 @@ INSTANTIATE_TEST_SUITE_P(
              "DAUGHTER ANN.",
              "   I LEAVE MY PIANO TO NONE.", kGiftLapses, "   I LEAVE MY CAR TO MY WIFE.",
              "   IF THAT PERSON DIES BEFORE ME OR AT THE SAME TIME, I LEAVE MY CAR TO ."}},
-        SpecificGiftsCase{"OneGiftWithChildren",
+        SpecificGiftsCase{"OneGiftWithChildrenAndASmallLetterNone",
                           2,
-                          {{"BOOKS", "", "none"}, {"NONE", "", ""}},
+                          {{"BOOKS", "", "none"}, {"nOnE", "", ""}},
                           " 3. SPECIFIC GIFTS: ",
+                          {"   I LEAVE MY BOOKS TO .", kGiftLapses}},
+        SpecificGiftsCase{"NoneWithMoreToItIsAGift",
+                          0,
+                          {{"BOOKS", "", "NONE."}, {" NONE", "MY SON", "NONE "}, {"None", "", ""}},
+                          " 2. SPECIFIC GIFTS: ",
                           {"   I LEAVE MY BOOKS TO .",
                            "   IF THAT PERSON DIES BEFORE ME OR AT THE SAME TIME, I LEAVE MY BOOKS "
-                           "TO none."}},
+                           "TO NONE..",
+                           "   I LEAVE MY  NONE TO MY SON.",
+                           "   IF THAT PERSON DIES BEFORE ME OR AT THE SAME TIME, I LEAVE MY  NONE "
+                           "TO NONE ."}},
         tenSpecificGifts()),
     [](const ::testing::TestParamInfo<SpecificGiftsCase>& instance) {
         return instance.param.name;
@@ -235,12 +243,19 @@ INSTANTIATE_TEST_SUITE_P(
              "RESPECTIVELY AS FOLLOWS: 1.",
              kSecondTierOpening + "MY SONS, TO BE APPORTIONED RESPECTIVELY AS FOLLOWS: A.",
              kThirdTierOpening + "MY CHURCH."}},
-        ResiduaryCase{"ThirdTierApportionedAndLowerCaseNone",
-                      {{{"", ""}, {"none", ""}, {"MY NIECES", "60 TO ANN 40 TO SUE"}}},
-                      {"   I WILL THE REMAINDER OF MY PROPERTY TO .", kSecondTierOpening + "none.",
+        ResiduaryCase{"ThirdTierApportionedAndNoneWithAFullStop",
+                      {{{"", ""}, {"NONE.", ""}, {"MY NIECES", "60 TO ANN 40 TO SUE"}}},
+                      {"   I WILL THE REMAINDER OF MY PROPERTY TO .", kSecondTierOpening + "NONE..",
                        kThirdTierOpening +
                            "MY NIECES, TO BE APPORTIONED RESPECTIVELY AS FOLLOWS: 60 TO ANN 40 TO "
-                           "SUE."}}),
+                           "SUE."}},
+        ResiduaryCase{"SmallLetterNoneEndsTheTiers",
+                      {{{"MY WIFE", ""}, {"none", "X"}, {"MY NIECES", "Y"}}},
+                      {"   I WILL THE REMAINDER OF MY PROPERTY TO MY WIFE."}},
+        ResiduaryCase{"MixedCaseNoneEndsTheThirdTier",
+                      {{{"MY WIFE", ""}, {"MY SON", ""}, {"None", "Y"}}},
+                      {"   I WILL THE REMAINDER OF MY PROPERTY TO MY WIFE.",
+                       kSecondTierOpening + "MY SON."}}),
     [](const ::testing::TestParamInfo<ResiduaryCase>& instance) { return instance.param.name; });
 
 struct NumberingCase {

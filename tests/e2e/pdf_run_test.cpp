@@ -201,8 +201,13 @@ TEST(PdfRun, FurtherCopyAddsItsPagesToTheSameDocument) {
     const auto run = runBinary(typedLines(will.answers) + "Y\nN\n", printingTo(pdf, kLetter));
     ASSERT_EQ(run.exitStatus, 0) << run.screen;
     expectSoundDocument(pdf, kLetter);
-    // No block of this will needs a new page on Letter, so the channel sends it as it stands.
-    const auto copy = seenPages(will.printerBytes, kLetter.linesPerPage);
+    // On Letter the testator's block starts the second page (see kPageRuns).
+    const auto lines = testing::paperLines(will.printerBytes);
+    int moved = 0;
+    const std::string sent =
+        testing::keptWhole(lines, testing::blocksOf(lines, false), kLetter.linesPerPage, moved);
+    EXPECT_EQ(moved, 1);
+    const auto copy = seenPages(sent, kLetter.linesPerPage);
     ASSERT_EQ(copy.size(), 2u);
     auto expected = copy;
     expected.insert(expected.end(), copy.begin(), copy.end());

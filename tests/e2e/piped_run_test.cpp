@@ -156,14 +156,18 @@ TEST(PipedRun, MissingPrinterOffersToPrintAgainAndEndOfInputEndsWithStatus1) {
     ASSERT_NE(at, std::string::npos) << run.screen;
     const std::string rest = run.screen.substr(at + stop.size());
     EXPECT_THAT(rest.substr(0, 9), ::testing::MatchesRegex("[0-9A-F]{4}:[0-9A-F]{4}"));
-    EXPECT_EQ(rest.substr(9),
-              "\n\n"
-              "THE PRINTER STOPPED BEFORE THE WILL WAS COMPLETE.\n"
-              "TO PRINT THE WHOLE WILL AGAIN, MAKE THE PRINTER READY AND ENTER 'Y'.\n"
-              "TO WRITE THE WHOLE WILL TO A FILE INSTEAD, ENTER 'F'.\n"
-              "TO END THE PROGRAM WITHOUT PRINTING IT, ENTER 'N'.\n"
-              "?\n"
-              "\n");
+    // Below the message, the cause: the printer's folder is not there.
+    std::string expected = "\nTHE FOLDER ";
+    expected += directory.file("missing");
+    expected +=
+        " IS NOT THERE.\n\n"
+        "THE PRINTER STOPPED BEFORE THE WILL WAS COMPLETE.\n"
+        "TO PRINT THE WHOLE WILL AGAIN, MAKE THE PRINTER READY AND ENTER 'Y'.\n"
+        "TO WRITE THE WHOLE WILL TO A FILE INSTEAD, ENTER 'F'.\n"
+        "TO END THE PROGRAM WITHOUT PRINTING IT, ENTER 'N'.\n"
+        "?\n"
+        "\n";
+    EXPECT_EQ(rest.substr(9), expected);
 }
 
 TEST(PipedRun, InputEndingAtAQuestionStopsWithStatus1) {

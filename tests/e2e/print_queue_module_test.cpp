@@ -68,7 +68,10 @@ TEST_F(ProgramCopy, WithoutItsModuleTheQueueIsAnAbsentPrinterAndOneLineSaysWhy) 
               reason + kModuleFile + " is in none of the folders searched: " + bin + ", " + beside +
                   ", " + installed);
     EXPECT_EQ(output.find(reason, 1), std::string::npos) << output;
-    EXPECT_NE(output.find(printAgainAfter(kDeviceUnavailable)), std::string::npos) << output;
+    EXPECT_NE(output.find(printAgainAfter(kDeviceUnavailable,
+                                          "THE PRINT-QUEUE MODULE COULD NOT BE LOADED.")),
+              std::string::npos)
+        << output;
 }
 
 // Whatever goes wrong inside the module, memory included, reaches the program as the printer's
@@ -109,7 +112,10 @@ TEST_F(ProgramCopy, ModuleThatCannotOpenTheQueueMakesAnAbsentPrinter) {
     EXPECT_TRUE(output.starts_with(
         "testamero: no print queue: the print-queue module had no room for the queue\n"))
         << output;
-    EXPECT_NE(output.find(printAgainAfter(kDeviceUnavailable)), std::string::npos) << output;
+    EXPECT_NE(output.find(printAgainAfter(kDeviceUnavailable,
+                                          "THE PRINT-QUEUE MODULE HAD NO ROOM FOR THE QUEUE.")),
+              std::string::npos)
+        << output;
 }
 
 }  // namespace

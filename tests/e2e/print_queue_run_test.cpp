@@ -154,21 +154,25 @@ TEST_F(PrintQueueRun, NoSettingAndNoParallelPrinterPrintsToTheDefaultQueue) {
     EXPECT_EQ(printer_.jobs(), std::vector<std::string>{will.printerBytes});
 }
 
-// A queue in trouble, the message and location the program shows for it, and how the test
-// makes it ready again before answering Y.
+// A queue in trouble, the message and location the program shows for it with its cause (the
+// service's own words, or the queue it lacks), and how the test makes it ready again before
+// answering Y.
 struct QueueTrouble {
     const char* name;
     std::string_view message;
+    std::string_view cause;
     std::function<void(PrintService&, const RawPrinterListener&)> breakQueue;
     std::function<void(PrintService&, const RawPrinterListener&)> makeReady;
 };
 
 const std::vector<QueueTrouble> kTroubles = {
-    {"MissingQueue", testing::kDeviceUnavailable, [](PrintService&, const RawPrinterListener&) {},
+    {"MissingQueue", testing::kDeviceUnavailable,
+     "THE PRINT SERVICE HAS NO QUEUE NAMED lineprinter.",
+     [](PrintService&, const RawPrinterListener&) {},
      [](PrintService& service, const RawPrinterListener& printer) {
          service.addRawQueue("lineprinter", printer.port());
      }},
-    {"DisabledQueue", "Device Fault at address 0002:0050",
+    {"DisabledQueue", "Device Fault at address 0002:0050", "PRINT SERVICE: Paused",
      [](PrintService& service, const RawPrinterListener& printer) {
          service.addRawQueue("lineprinter", printer.port());
          service.administer({"cupsdisable", "lineprinter"});
@@ -176,7 +180,8 @@ const std::vector<QueueTrouble> kTroubles = {
      [](PrintService& service, const RawPrinterListener&) {
          service.administer({"cupsenable", "lineprinter"});
      }},
-    {"PrinterOutOfPaper", "Out of Paper at address 0002:0060",
+    // The words the paper-out printer's backend gives (tests/support/print_service.h).
+    {"PrinterOutOfPaper", "Out of Paper at address 0002:0060", "PRINT SERVICE: Out of paper.",
      [](PrintService& service, const RawPrinterListener&) {
          service.addPaperOutQueue("lineprinter");
      },
@@ -186,6 +191,7 @@ const std::vector<QueueTrouble> kTroubles = {
     // Nobody listens on the queue's port until the printer is "plugged in" by pointing the
     // queue at the listener. The job that timed out must not print then.
     {"UnreachablePrinter", "Device Timeout at address 0002:0060",
+     "PRINT SERVICE: The printer may not exist or is unavailable at this time.",
      [](PrintService& service, const RawPrinterListener&) {
          service.addRawQueue("lineprinter", testing::freeLoopbackPort());
      },
@@ -204,7 +210,7 @@ TEST_P(QueueTroubleRun, ShowsTheFailureCancelsTheJobAndPrintsOnceWhenReady) {
     const WillFixture will = readWillFixture("shortest_at_32.txt");
     PipedProgram program(queueSetting(service_, "cups:lineprinter"));
     program.type(typedLines(will.answers));
-    const std::string printAgain = testing::printAgainAfter(GetParam().message);
+    const std::string printAgain = testing::printAgainAfter(GetParam().message, GetParam().cause);
     ASSERT_TRUE(program.waitForScreen([&](const std::string& screen) {
         return screen.find(printAgain) != std::string::npos;
     })) << program.screen();
@@ -248,7 +254,9 @@ TEST_F(PrintQueueRun, UnreachablePrinterTimesOutUnderAGermanLocale) {
     environment.emplace_back("LANG", "de_DE.UTF-8");
     environment.emplace_back("LC_ALL", "de_DE.UTF-8");
     const auto run = runBinary(typedLines(will.answers) + "N\n", environment);
-    EXPECT_NE(run.screen.find("Device Timeout at address 0002:0060\n\nTHE PRINTER STOPPED"),
+    EXPECT_NE(run.screen.find("Device Timeout at address 0002:0060\n"
+                              "PRINT SERVICE: The printer may not exist or is unavailable at this "
+                              "time.\n\nTHE PRINTER STOPPED"),
               std::string::npos)
         << run.screen;
     EXPECT_EQ(service_.unfinishedJobs(), "");

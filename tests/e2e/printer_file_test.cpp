@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,7 +61,105 @@ TEST(PrinterFileRun, SizeLimitReachedWhilePrintingIsOutOfPaper) {
     EXPECT_EQ(run.exitStatus, kEndedWithoutPrinting);
     EXPECT_NE(run.screen.find("\nOut of Paper at address "), std::string::npos) << run.screen;
     EXPECT_NE(run.screen.find(kPrintAgainOffer), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find("\nTHE FILE HAS REACHED THE SIZE LIMIT FOR FILES.\n\n" +
+                              std::string(kPrintAgainOffer)),
+              std::string::npos)
+        << run.screen;
     EXPECT_EQ(readFile(will), earlier + fixture.printerBytes.substr(0, kRoom));
+}
+
+// A printer that cannot be had, how the test makes it so in its folder, and the cause the screen
+// gives below the failure's message.
+struct CauseCase {
+    const char* name;
+    std::function<std::string(const TemporaryDirectory&)> printer;
+    std::function<std::string(const std::string&, const TemporaryDirectory&)> cause;
+    bool unprivileged = false;
+};
+
+const std::vector<CauseCase> kCauses = {
+    {"PdfNameTaken",
+     [](const TemporaryDirectory& directory) {
+         std::ofstream(directory.file("will.pdf")) << "%PDF-1.4 an earlier will";
+         return directory.file("will.pdf");
+     },
+     [](const std::string& printer, const TemporaryDirectory&) {
+         return "A FILE NAMED " + printer +
+                " IS ALREADY THERE,\nAND A PDF IS NEVER CHANGED: NAME A NEW FILE FOR THE WILL.";
+     }},
+    {"MissingFolder",
+     [](const TemporaryDirectory& directory) { return directory.file("gone/will.txt"); },
+     [](const std::string&, const TemporaryDirectory& directory) {
+         return "THE FOLDER " + directory.file("gone") + " IS NOT THERE.";
+     }},
+    {"MissingDevice",
+     [](const TemporaryDirectory&) {
+         return "/dev/testamero-no-such-printer-" + std::to_string(::getpid());
+     },
+     [](const std::string& printer, const TemporaryDirectory&) {
+         return "THERE IS NO DEVICE " + printer + ".";
+     }},
+    // Root may write anywhere, so the program runs as an unprivileged user here.
+    {"FolderWithoutWritePermission",
+     [](const TemporaryDirectory& directory) {
+         fs::create_directory(directory.file("closed"));
+         fs::permissions(directory.path(), fs::perms(0755));
+         fs::permissions(directory.file("closed"), fs::perms(0555));
+         return directory.file("closed/will.pdf");
+     },
+     [](const std::string&, const TemporaryDirectory& directory) {
+         return "NO PERMISSION TO WRITE IN THE FOLDER " + directory.file("closed") + ".";
+     },
+     true},
+};
+
+class CauseRun : public ::testing::TestWithParam<CauseCase> {};
+
+TEST_P(CauseRun, TheScreenSaysWhyThePrinterIsNotThere) {
+    const WillFixture fixture = readWillFixture("shortest_at_32.txt");
+    TemporaryDirectory directory;
+    const std::string printer = GetParam().printer(directory);
+    const auto run = runBinary(answersThen(fixture, "N"), {{"TESTAMERO_PRINTER", printer}}, [&] {
+        constexpr uid_t kNobody = 65534;
+        if (GetParam().unprivileged && ::geteuid() == 0 &&
+            (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            ::_exit(126);
+        }
+    });
+    EXPECT_EQ(run.exitStatus, kEndedWithoutPrinting) << run.screen;
+    EXPECT_NE(run.screen.find(testing::printAgainAfter(testing::kDeviceUnavailable,
+                                                       GetParam().cause(printer, directory))),
+              std::string::npos)
+        << run.screen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CauseRun, ::testing::ValuesIn(kCauses),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// At the print-again question Enter alone and a stray letter ask again, f asks for the file
+// (Enter there asks the question again), y tries the printer again and N ends: each answer is
+// taken by the question it was typed for, and none ends the run before N.
+TEST(PrinterFileRun, PrintAgainQuestionTakesEachAnswerInTurn) {
+    const WillFixture fixture = readWillFixture("shortest_at_32.txt");
+    const std::string device = "/dev/testamero-no-such-printer-" + std::to_string(::getpid());
+    const auto run =
+        runBinary(answersThen(fixture, "\nx\nf\n\ny\nN"), {{"TESTAMERO_PRINTER", device}});
+    EXPECT_EQ(run.exitStatus, kEndedWithoutPrinting);
+    std::string cause = "THERE IS NO DEVICE ";
+    cause += device;
+    cause += '.';
+    const std::string failed = testing::printAgainAfter(testing::kDeviceUnavailable, cause);
+    const std::string question = testing::printAgainAfter("").substr(2);
+    std::string expected = failed;
+    for (const char* answer : {"?\n", "? x\n", "? f\nNAME OF THE FILE FOR THE WILL?\n"}) {
+        expected += answer;
+        expected += question;
+    }
+    expected += "? y\n\n";
+    expected += failed;
+    expected += "? N\n\n";
+    ASSERT_GE(run.screen.size(), expected.size()) << run.screen;
+    EXPECT_EQ(run.screen.substr(run.screen.size() - expected.size()), expected) << run.screen;
 }
 
 class DanglingLinkRun : public ::testing::TestWithParam<const char*> {};

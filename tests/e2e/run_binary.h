@@ -107,9 +107,11 @@ inline constexpr std::string_view kDeviceUnavailable = "Device Unavailable at ad
 inline constexpr std::string_view kPrintAgainOffer =
     "THE PRINTER STOPPED BEFORE THE WILL WAS COMPLETE.\n";
 
-// The printer's failure message, a blank line, then the whole print-again question.
-inline std::string printAgainAfter(std::string_view message) {
-    return std::string(message) + "\n\n" + std::string(kPrintAgainOffer) +
+// The printer's failure message, the line of its cause when there is one, a blank line, then the
+// whole print-again question.
+inline std::string printAgainAfter(std::string_view message, std::string_view cause = {}) {
+    return std::string(message) + "\n" + (cause.empty() ? "" : std::string(cause) + "\n") + "\n" +
+           std::string(kPrintAgainOffer) +
            "TO PRINT THE WHOLE WILL AGAIN, MAKE THE PRINTER READY AND ENTER 'Y'.\n"
            "TO WRITE THE WHOLE WILL TO A FILE INSTEAD, ENTER 'F'.\n"
            "TO END THE PROGRAM WITHOUT PRINTING IT, ENTER 'N'.\n";

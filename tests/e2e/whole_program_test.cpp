@@ -38,7 +38,7 @@ std::string repeated(const std::string& paper, std::size_t copies) {
 const std::vector<WholeRun> kWholeRuns = {
     {"every_article_at_80.txt", {"Y", "YES", "N"}},
     {"shortest_at_32.txt", {"N"}},
-    {"two_tiers_at_40.txt", {"y"}},
+    {"two_tiers_at_40.txt", {"y", "n"}},
 };
 
 class WholeProgram : public ::testing::TestWithParam<WholeRun> {};
@@ -75,21 +75,55 @@ TEST_P(WholeProgram, TypedInATerminalPrintTheWillAsWrittenByHand) {
 
 INSTANTIATE_TEST_SUITE_P(HandWrittenWills, WholeProgram, ::testing::ValuesIn(kWholeRuns));
 
+// The decision words typed in small letters or mixed case, and with blanks around the one-field
+// answers, mean what the capitals mean: the same paper as the hand-written will.
+TEST(WholeProgramAnswers, SmallLetterDecisionWordsPrintTheSameWillAsCapitals) {
+    for (const char* name : {"every_article_at_80.txt", "two_tiers_at_40.txt"}) {
+        SCOPED_TRACE(name);
+        const WillFixture fixture = readWillFixture(name);
+        std::vector<std::string> typed;
+        int nones = 0;
+        for (const std::string& answer : fixture.answers) {
+            if (answer == "NONE") {
+                typed.emplace_back(++nones % 2 == 0 ? "none" : "None");
+            } else if (answer == "NO" || answer == "YES" || answer == "M" || answer == "N" ||
+                       answer == "Y") {
+                std::string small = "  ";
+                for (const char letter : answer) {
+                    small += static_cast<char>(letter - 'A' + 'a');
+                }
+                typed.push_back(small + " ");
+            } else {
+                typed.push_back(answer);
+            }
+        }
+        ASSERT_NE(typed, fixture.answers);
+        TemporaryDirectory directory;
+        const std::string printer = directory.file("will.txt");
+        const auto run =
+            runBinary(typedLines(typed, "\n") + "n\n", {{"TESTAMERO_PRINTER", printer}});
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(testing::readFile(printer), fixture.printerBytes);
+    }
+}
+
 const std::string kShortestInterview =
     "\r32\rJOHN Q. PUBLIC\r1 MAIN ST\rM\rMY WIFE, MARY\rNONE\rNO\r0\rNONE\rNONE\rMY WIFE, MARY\r"
     "\rNONE\r\r";
 
-// The rows from the failure's message to the print-again question, as the stop shows them.
-bool showsPrintAgain(const Rows& rows, const std::string& message) {
-    for (std::size_t at = 0; at + 6 < rows.size(); ++at) {
+// The rows from the failure's message and the line of its cause to the print-again question,
+// as the stop shows them.
+bool showsPrintAgain(const Rows& rows, const std::string& message, const std::string& cause) {
+    for (std::size_t at = 0; at + 7 < rows.size(); ++at) {
         if (rows[at].starts_with(message + " at address ") &&
-            rows[at].size() == message.size() + 21 && rows[at + 1].empty() &&
-            rows[at + 2] == "THE PRINTER STOPPED BEFORE THE WILL WAS COMPLETE." &&
-            rows[at + 3] ==
+            rows[at].size() == message.size() + 21 && rows[at + 1] == cause &&
+            rows[at + 2].empty() &&
+            rows[at + 3] == "THE PRINTER STOPPED BEFORE THE WILL WAS COMPLETE." &&
+            rows[at + 4] ==
                 "TO PRINT THE WHOLE WILL AGAIN, MAKE THE PRINTER READY AND ENTER 'Y'." &&
-            rows[at + 4] == "TO WRITE THE WHOLE WILL TO A FILE INSTEAD, ENTER 'F'." &&
-            rows[at + 5] == "TO END THE PROGRAM WITHOUT PRINTING IT, ENTER 'N'." &&
-            rows[at + 6] == "?") {
+            rows[at + 5] == "TO WRITE THE WHOLE WILL TO A FILE INSTEAD, ENTER 'F'." &&
+            rows[at + 6] == "TO END THE PROGRAM WITHOUT PRINTING IT, ENTER 'N'." &&
+            rows[at + 7] == "?") {
             return true;
         }
     }
@@ -101,8 +135,9 @@ TEST(WholeProgramFaults, FullDiskAtTheFirstCopyThenNoEndsWithStatus1) {
     ASSERT_TRUE(run.waitFor([](const Rows& rows) { return rows[4] == "       TESTAMERO"; }))
         << run.describe();
     run.type(kShortestInterview);
-    ASSERT_TRUE(run.waitFor([](const Rows& rows) { return showsPrintAgain(rows, "Out of Paper"); }))
-        << run.describe();
+    ASSERT_TRUE(run.waitFor([](const Rows& rows) {
+        return showsPrintAgain(rows, "Out of Paper", "THE DISK IS FULL.");
+    })) << run.describe();
     run.type("N\r");
     ASSERT_EQ(run.waitForExit(), 1) << run.describe();
     expectTerminalRestored(run);
@@ -117,8 +152,11 @@ TEST(WholeProgramFaults, PrinterInAMissingFolderThenMadeReadyPrintsTheWill) {
     ASSERT_TRUE(run.waitFor([](const Rows& rows) { return rows[4] == "       TESTAMERO"; }))
         << run.describe();
     run.type(kShortestInterview);
-    ASSERT_TRUE(run.waitFor([](const Rows& rows) {
-        return showsPrintAgain(rows, "Device Unavailable");
+    std::string cause = "THE FOLDER ";
+    cause += folder;
+    cause += " IS NOT THERE.";
+    ASSERT_TRUE(run.waitFor([&](const Rows& rows) {
+        return showsPrintAgain(rows, "Device Unavailable", cause);
     })) << run.describe();
     ASSERT_TRUE(std::filesystem::create_directory(folder));
     run.type("Y\rN\r");

@@ -108,8 +108,8 @@ struct GiftScript {
                      beneficiary.empty() ? "PERSON " + n : beneficiary,
                      alternate.empty() ? "OTHER " + n : alternate});
     }
-    GiftScript& specificEnd(int slot) {
-        return end("specificGift" + std::to_string(slot) + ".description");
+    GiftScript& specificEnd(int slot, const std::string& typed = "NONE") {
+        return end("specificGift" + std::to_string(slot) + ".description", typed);
     }
     GiftScript& stocks(const std::string& typed, const std::string& stored) {
         answers.push_back(typed);
@@ -121,7 +121,9 @@ struct GiftScript {
         return this->gift("cashGift" + n, "gift",
                           {gift.empty() ? "$" + n : gift, "PAYEE " + n, "BACKUP " + n});
     }
-    GiftScript& cashEnd(int slot) { return end("cashGift" + std::to_string(slot) + ".gift"); }
+    GiftScript& cashEnd(int slot, const std::string& typed = "NONE") {
+        return end("cashGift" + std::to_string(slot) + ".gift", typed);
+    }
 
     GiftScript& gift(const std::string& slot, const std::string& what, const Rows& typed) {
         const std::string names[] = {what, "beneficiary", "alternate"};
@@ -131,9 +133,9 @@ struct GiftScript {
         }
         return *this;
     }
-    GiftScript& end(const std::string& field) {
-        answers.push_back("NONE");
-        filled.push_back(field + "=NONE");
+    GiftScript& end(const std::string& field, const std::string& typed) {
+        answers.push_back(typed);
+        filled.push_back(field + "=" + typed);
         return *this;
     }
 
@@ -166,16 +168,18 @@ TEST(Gifts, EachListEndsAtItsNoneOrAfterTenGiftsAndTheStocksQuestionFollowsOnlyA
         {"NONE as the fourth cash gift keeps three",
          GiftScript().specificEnd(1).cash(1).cash(2).cash(3).cashEnd(4), 7},
         {"ten cash gifts need no NONE", tenCash, 13},
-        {"NONE in lower case, with a blank or a full stop, and an empty gift are ordinary gifts",
+        {"NONE in small letters or mixed case ends either list, and is kept as typed",
+         GiftScript().specific(1).specificEnd(2, "none").stocks("y", "y").cashEnd(1, "NoNe"), 6},
+        {"NONE with a blank or a full stop, a longer word and an empty gift are ordinary gifts",
          GiftScript()
-             .specific(1, "none")
+             .specific(1, "NONES")
              .specific(2, "NONE ")
              .specific(3, "NONE.")
              .specific(4, " NONE")
              .gift("specificGift5", "description", {"", "PERSON 5", "OTHER 5"})
              .specificEnd(6)
              .stocks("", "")
-             .cash(1, "none")
+             .cash(1, "NON")
              .cash(2, "NONE.")
              .cash(3, "NONE ")
              .cashEnd(4),

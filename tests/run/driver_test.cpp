@@ -114,7 +114,7 @@ struct CopyAnswerCase {
 
 class CopyAnswers : public ::testing::TestWithParam<CopyAnswerCase> {};
 
-// Only a first character of capital Y asks for another copy; askText drops leading blanks.
+// A first character Y, in either case, asks for another copy; askText drops leading blanks.
 TEST_P(CopyAnswers, FirstCharacterYPrintsAnotherCopy) {
     MemoryConsole io;
     io.keyboard.answer(GetParam().answer);
@@ -125,8 +125,10 @@ TEST_P(CopyAnswers, FirstCharacterYPrintsAnotherCopy) {
 INSTANTIATE_TEST_SUITE_P(Table, CopyAnswers,
                          ::testing::Values(CopyAnswerCase{"Y", true}, CopyAnswerCase{"YES", true},
                                            CopyAnswerCase{"YN", true}, CopyAnswerCase{" Y", true},
-                                           CopyAnswerCase{"y", false}, CopyAnswerCase{"N", false},
-                                           CopyAnswerCase{"NO", false}, CopyAnswerCase{"", false}));
+                                           CopyAnswerCase{"y", true}, CopyAnswerCase{"yes", true},
+                                           CopyAnswerCase{"yN", true}, CopyAnswerCase{"N", false},
+                                           CopyAnswerCase{"n", false}, CopyAnswerCase{"NO", false},
+                                           CopyAnswerCase{"x", false}, CopyAnswerCase{"", false}));
 
 TEST(CopyQuestion, EndOfInputIsAnEmptyAnswer) {
     MemoryConsole io;
@@ -223,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class EndWithoutPrinting : public ::testing::TestWithParam<const char*> {};
 
-// Anything but a first character Y, end of input included, ends with status 1.
+// A first character N in either case, or the end of input, ends with status 1.
 TEST_P(EndWithoutPrinting, LeavesTheCutCopyAndEndsWithStatus1) {
     MemoryConsole io;
     MemoryPrinterPort port;
@@ -245,7 +247,56 @@ TEST_P(EndWithoutPrinting, LeavesTheCutCopyAndEndsWithStatus1) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EndWithoutPrinting,
-                         ::testing::Values("N", "y", "", "end of input"));
+                         ::testing::Values("N", "n", "NO", "end of input"));
+
+const std::string kFileQuestion = "NAME OF THE FILE FOR THE WILL?";
+
+// No stray answer ends the run without the will: Enter alone and an unknown letter show the
+// question again, f asks for the file (and Enter there asks the question again), y tries the
+// printer again, and only N ends. Every answer is taken by the question it was typed for.
+TEST_F(DriverTest, PrintAgainQuestionAsksAgainUntilAChoiceItKnows) {
+    port.present = false;
+    port.presentAfterReopen = false;
+    port.absentBecause = "THERE IS NO DEVICE /dev/lp0.";
+    answerInterview(io.keyboard);
+    for (const char* answer : {"", "x", "f", "", "y", "N"}) {
+        io.keyboard.answer(answer);
+    }
+    EXPECT_EQ(run(), kExitFailure);
+    EXPECT_EQ(port.bytes, "");
+    EXPECT_EQ(port.reopens, 1);
+    EXPECT_TRUE(files.opened.empty());
+    const Rows question(kRetryLines.begin(), kRetryLines.end());
+    Rows expected = {"", "Device Unavailable at address 0002:0020", "THERE IS NO DEVICE /dev/lp0.",
+                     ""};
+    for (const char* answer : {"?", "? x", "? f"}) {
+        expected.insert(expected.end(), question.begin(), question.end());
+        expected.push_back(answer);
+    }
+    expected.push_back(kFileQuestion);
+    expected.insert(expected.end(), question.begin(), question.end());
+    expected.push_back("? y");
+    for (const char* row :
+         {"", "Device Unavailable at address 0002:0020", "THERE IS NO DEVICE /dev/lp0.", ""}) {
+        expected.push_back(row);
+    }
+    expected.insert(expected.end(), question.begin(), question.end());
+    expected.push_back("? N");
+    EXPECT_EQ(lastRows(io.screen.rowsSinceClear(), expected.size()), expected);
+}
+
+// Small letters choose as capitals do: f and a name write the will into the file, and y at the
+// copy question prints another copy there.
+TEST_F(DriverTest, SmallLettersChooseAfterAFailureAndAtTheCopyQuestion) {
+    port.failOnAttempt = 1;
+    answerInterview(io.keyboard);
+    for (const char* answer : {"f", "WILL.TXT", "y", "n"}) {
+        io.keyboard.answer(answer);
+    }
+    EXPECT_EQ(run(), kExitNormal);
+    EXPECT_EQ(copiesIn(files.files["WILL.TXT"].bytes).size(), 2u);
+    EXPECT_EQ(io.screen.shownRows(), copyScreen("? n"));
+}
 
 TEST_F(DriverTest, PrinterPluggedInLateStillGetsTheWill) {
     port.present = false;
@@ -275,8 +326,6 @@ TEST_F(DriverTest, PrinterStillMissingIsReportedAgain) {
     EXPECT_EQ(port.reopens, 1);
 }
 
-const std::string kFileQuestion = "NAME OF THE FILE FOR THE WILL?";
-
 // The will goes into the file from its title, and the file is the printer from then on: the
 // next copy goes there too.
 TEST_F(DriverTest, FileChosenAfterAFailureTakesTheWholeWillAndEveryFurtherCopy) {
@@ -303,18 +352,20 @@ TEST_F(DriverTest, FileChosenAfterAFailureTakesTheWholeWillAndEveryFurtherCopy) 
     EXPECT_EQ(io.screen.shownRows(), copyScreen("? N"));
 }
 
-// An empty name asks again; a name that cannot be opened is the printer's unavailability, then
-// the question again; N still ends without printing.
+// An empty name asks again; a name that cannot be opened is the printer's unavailability with
+// the cause the file gave, then the question again; N still ends without printing.
 TEST_F(DriverTest, FileThatCannotBeHadAsksAgain) {
     port.failOnAttempt = 1;
     files.unopenable = {"/NO/SUCH/FOLDER/WILL.TXT"};
+    files.files["/NO/SUCH/FOLDER/WILL.TXT"].absentBecause =
+        "THE FOLDER /NO/SUCH/FOLDER IS NOT THERE.";
     answerInterview(io.keyboard);
     for (const char* answer : {"F", "", "F", "/NO/SUCH/FOLDER/WILL.TXT", "N"}) {
         io.keyboard.answer(answer);
     }
     EXPECT_EQ(run(), kExitFailure);
     EXPECT_EQ(port.bytes, "");
-    // The rows from the first failure's message on; the screen has scrolled above it.
+    // The rows from the first failure's message on.
     const Rows expected = {"Device Fault at address 0002:0020",
                            "",
                            kRetryLines[0],
@@ -331,13 +382,14 @@ TEST_F(DriverTest, FileThatCannotBeHadAsksAgain) {
                            kFileQuestion + " /NO/SUCH/FOLDER/WILL.TXT",
                            "",
                            "Device Unavailable at address 0001:0002",
+                           "THE FOLDER /NO/SUCH/FOLDER IS NOT THERE.",
                            "",
                            kRetryLines[0],
                            kRetryLines[1],
                            kRetryLines[2],
                            kRetryLines[3],
                            "? N"};
-    EXPECT_EQ(lastRows(io.screen.shownRows(), expected.size()), expected);
+    EXPECT_EQ(lastRows(io.screen.rowsSinceClear(), expected.size()), expected);
     EXPECT_EQ(files.opened, std::vector<std::string>{"/NO/SUCH/FOLDER/WILL.TXT"});
 }
 

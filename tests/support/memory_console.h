@@ -31,6 +31,7 @@ class MemoryScreen final : public Screen {
         writtenScreensCleared.push_back(writtenRows());
         grid_.clear();
         written_.fill(0);
+        scrolledAway.clear();
     }
     void put(int line, int column, char character) override {
         ++charactersPut;
@@ -40,6 +41,7 @@ class MemoryScreen final : public Screen {
     }
     void scrollUp() override {
         ++scrolls;
+        scrolledAway.push_back(row(1));
         grid_.scrollUp();
         std::shift_left(written_.begin(), written_.begin() + kScrollingLines, 1);
         written_[kScrollingLines - 1] = 0;
@@ -68,6 +70,13 @@ class MemoryScreen final : public Screen {
     }
     // The rows down to the last that holds text.
     std::vector<std::string> shownRows() const { return withoutTrailingBlankRows(rows()); }
+    // Since the last clear, the rows scrolled off the top and then those shown.
+    std::vector<std::string> rowsSinceClear() const {
+        std::vector<std::string> all = scrolledAway;
+        const std::vector<std::string> shown = shownRows();
+        all.insert(all.end(), shown.begin(), shown.end());
+        return all;
+    }
 
     static std::vector<std::string> withoutTrailingBlankRows(std::vector<std::string> all) {
         while (!all.empty() && all.back().empty()) {
@@ -90,6 +99,8 @@ class MemoryScreen final : public Screen {
         return all.empty() ? std::string() : all.back();
     }
 
+    // The rows that scrolled off the top of the screen since it was last cleared, in order.
+    std::vector<std::string> scrolledAway;
     int cursorLine = 1;
     int cursorColumn = 1;
     int warnings = 0;

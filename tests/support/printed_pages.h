@@ -384,10 +384,11 @@ inline const std::vector<PageRunCase> kPageRuns = {
     // before it, it would straddle the page. The first witness's, 47 to 54, fits either page.
     {"shortest_at_32.txt", "A4", 60, 1},
     {"shortest_at_32.txt", "Letter", 56, 1},
-    // The testator's block, lines 48 to 53, fits the first page; the witnesses' blocks, lines 63
-    // to 86, are all on the second.
+    // The testator's block, lines 54 to 59, fits a first page of 60, and the witnesses' blocks,
+    // lines 69 to 92, are all on the second. A page of 56 would hold only the block's first
+    // three lines: it starts the second page, and the witnesses' blocks follow it there.
     {"two_tiers_at_40.txt", "A4", 60, 0},
-    {"two_tiers_at_40.txt", "Letter", 56, 0},
+    {"two_tiers_at_40.txt", "Letter", 56, 1},
     // The first witness's block is lines 49 to 56: it fills the rest of a Letter page exactly
     // and stays where it is.
     {"long_address_at_32.txt", "Letter", 56, 0},

@@ -7,7 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <initializer_list>
 #include <string_view>
 #include <utility>
 
@@ -48,6 +52,15 @@ constexpr int kOpenFlags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEX
 // plain file may be made in its place (as root, that would swallow the will).
 bool namesADevice(std::string_view path) {
     return path.starts_with("/dev/");
+}
+
+// A cause's words, joined.
+std::string sentence(std::initializer_list<std::string_view> pieces) {
+    std::string joined;
+    for (const std::string_view piece : pieces) {
+        joined += piece;
+    }
+    return joined;
 }
 
 bool wouldBlock(int error) {
@@ -120,6 +133,52 @@ PrinterAnswer answerForWriteError(int error) {
     }
 }
 
+std::string causeForFileError(int error, const std::string& name, bool nameExists) {
+    const std::string parent = std::filesystem::path(name).parent_path().string();
+    const std::string_view folder = parent.empty() ? std::string_view(".") : parent;
+    switch (error) {
+        case ENOENT:
+            if (nameExists) {
+                return sentence({name, " IS A LINK THAT LEADS NOWHERE."});
+            }
+            return namesADevice(name) ? sentence({"THERE IS NO DEVICE ", name, "."})
+                                      : sentence({"THE FOLDER ", folder, " IS NOT THERE."});
+        case ENXIO:
+        case ENODEV:
+            if (struct stat about{}; ::stat(name.c_str(), &about) == 0 && S_ISFIFO(about.st_mode)) {
+                return sentence({"NOTHING IS READING FROM THE PIPE ", name, "."});
+            }
+            return sentence({"THERE IS NO DEVICE BEHIND ", name, "."});
+        case ENOTDIR:
+            return sentence({"THE WAY TO ", name, " LEADS THROUGH A FILE THAT IS NOT A FOLDER."});
+        case EISDIR:
+            return sentence({name, " IS A FOLDER."});
+        case EACCES:
+        case EPERM:
+            return nameExists ? sentence({"NO PERMISSION TO WRITE THE FILE ", name, "."})
+                              : sentence({"NO PERMISSION TO WRITE IN THE FOLDER ", folder, "."});
+        case EROFS:
+            return sentence({"THE DISK THAT HOLDS ", name, " CANNOT BE WRITTEN ON."});
+        case ENOSPC:
+            return "THE DISK IS FULL.";
+        case EFBIG:
+            return "THE FILE HAS REACHED THE SIZE LIMIT FOR FILES.";
+        case EDQUOT:
+            return "THE DISK QUOTA IS USED UP.";
+        case EPIPE:
+            return sentence({"NOTHING IS READING FROM ", name, " ANY MORE."});
+        default:
+            return {};
+    }
+}
+
+std::string causeForTimeout(std::chrono::milliseconds waitingTime) {
+    std::array<char, 32> seconds{};
+    std::snprintf(seconds.data(), seconds.size(), "%g",
+                  std::chrono::duration<double>(waitingTime).count());
+    return sentence({"THE PRINTER TOOK NOTHING FOR ", seconds.data(), " SECONDS."});
+}
+
 PrinterAnswer answerForParallelStatus(int status) {
     const bool paperOut = (status & kPaperOutBit) != 0;
     const bool error = (status & kErrorBit) == 0;
@@ -144,6 +203,10 @@ PrinterDevice::~PrinterDevice() {
 
 bool PrinterDevice::available() const {
     return descriptor_ >= 0;
+}
+
+std::string PrinterDevice::absenceCause() const {
+    return available() ? std::string() : absenceCause_;
 }
 
 void PrinterDevice::reopen() {
@@ -171,12 +234,17 @@ bool PrinterDevice::nameStillLeadsToTheOpenedFile() const {
 }
 
 void PrinterDevice::open() {
+    absenceCause_.clear();
     const int descriptor = openPrinter(path_);
     if (descriptor < 0) {
+        const int error = errno;
+        struct stat named {};
+        absenceCause_ = causeForFileError(error, path_, ::lstat(path_.c_str(), &named) == 0);
         return;
     }
     struct stat about {};
     if (::fstat(descriptor, &about) != 0) {
+        absenceCause_ = causeForFileError(errno, path_, true);
         closeDescriptor(descriptor);
         return;
     }
@@ -227,7 +295,7 @@ PrinterReply PrinterDevice::sendEachByteWithItsStatus(std::string_view bytes) {
             }
         }
         if (attempt.taken == 0) {
-            return {index, attempt.answer};
+            return {index, attempt.answer, attempt.cause};
         }
     }
     return {bytes.size(), PrinterAnswer::Accepted};
@@ -251,7 +319,8 @@ PrinterReply PrinterDevice::write(std::string_view bytes) {
             continue;
         }
         if (written < 0 && errno != EINTR && !wouldBlock(errno)) {
-            return {taken, answerForWriteError(errno)};
+            const int error = errno;
+            return {taken, answerForWriteError(error), causeForFileError(error, path_, true)};
         }
         const Clock::time_point now = Clock::now();
         if (!waiting) {
@@ -260,7 +329,7 @@ PrinterReply PrinterDevice::write(std::string_view bytes) {
         }
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
         if (left.count() <= 0) {
-            return {taken, PrinterAnswer::Timeout};
+            return {taken, PrinterAnswer::Timeout, causeForTimeout(waitingTime_)};
         }
         if (pollSaidReady) {
             sleepThrough(std::min(left, kRetryPause));
@@ -270,7 +339,8 @@ PrinterReply PrinterDevice::write(std::string_view bytes) {
         pollfd wait{descriptor_, POLLOUT, 0};
         const int ready = ::poll(&wait, 1, static_cast<int>(std::min(left, kLongestPoll).count()));
         if (ready < 0 && errno != EINTR) {
-            return {taken, answerForWriteError(errno)};
+            const int error = errno;
+            return {taken, answerForWriteError(error), causeForFileError(error, path_, true)};
         }
         pollSaidReady = ready > 0;
     }

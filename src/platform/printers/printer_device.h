@@ -18,6 +18,15 @@ namespace testamero {
 // else is a fault.
 PrinterAnswer answerForWriteError(int error);
 
+// The one place where an errno met at a printer file or device, opening it or writing it, becomes
+// the cause the user is shown: a folder or a device that is not there, no permission, a full
+// disk or a size limit, a pipe nobody reads. Whether the name already held something tells a
+// file's own permission from its folder's. Empty for an errno this has no words for.
+std::string causeForFileError(int error, const std::string& name, bool nameExists);
+
+// A printer that took nothing for the waiting time, in the words of a cause.
+std::string causeForTimeout(std::chrono::milliseconds waitingTime);
+
 // What a parallel port's status byte says about the byte just sent. Only the paper-out and error
 // lines are read, in that order: both together are out of paper, the error line alone is a
 // fault, and paper-out alone is no failure. Gives Accepted when neither condition holds.
@@ -52,6 +61,7 @@ class PrinterDevice final : public PrinterPort {
     PrinterDevice& operator=(const PrinterDevice&) = delete;
 
     bool available() const override;
+    std::string absenceCause() const override;
     PrinterReply send(std::string_view bytes) override;
     void reopen() override;
     bool takesOneByteAtATime() const override;
@@ -73,6 +83,8 @@ class PrinterDevice final : public PrinterPort {
     std::chrono::milliseconds waitingTime_;
     ParallelPortCalls port_;
     int descriptor_ = -1;
+    // Why the last open failed.
+    std::string absenceCause_;
     Stream stream_ = Stream::Other;
     // Which file the descriptor was opened on.
     dev_t device_ = 0;

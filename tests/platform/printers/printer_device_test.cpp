@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "io/failure.h"
 #include "io/printer.h"
 #include "platform/system/stream_signals.h"
+#include "support/unprivileged.h"
 
 namespace testamero {
 namespace {
@@ -67,6 +69,23 @@ std::optional<FailureKind> failureOf(Printing printing) {
     } catch (const Failure& failure) {
         EXPECT_TRUE(failure.location().has_value());
         return failure.kind();
+    }
+    return std::nullopt;
+}
+
+struct Stop {
+    FailureKind kind;
+    std::string location;
+    std::string cause;
+};
+
+template <typename Printing>
+std::optional<Stop> stopOf(Printing printing) {
+    try {
+        printing();
+    } catch (const Failure& failure) {
+        return Stop{failure.kind(), failure.location() ? formatLocation(*failure.location()) : "",
+                    failure.cause()};
     }
     return std::nullopt;
 }
@@ -327,6 +346,7 @@ TEST(PrinterFailure, FullDeviceIsOutOfPaper) {
     ASSERT_TRUE(device.available());
     Printer printer(device);
     EXPECT_EQ(failureOf([&] { printer.printLine("LAST WILL OF"); }), FailureKind::OutOfPaper);
+    EXPECT_EQ(device.send("A").cause, "THE DISK IS FULL.");
 }
 
 class PrinterAbsent : public ::testing::TestWithParam<const char*> {};
@@ -355,9 +375,19 @@ TEST_P(PrinterAbsent, FirstOperationIsDeviceUnavailable) {
         fs::create_symlink("/dev/testamero-no-such-printer-" + std::to_string(::getpid()), path);
     }
     const bool existedBefore = fs::exists(path);
+    // Why the printer is not there, in the words the user is shown.
+    const std::map<std::string, std::string> causes = {
+        {"missing folder", "THE FOLDER " + folder.file("no-such-folder") + " IS NOT THERE."},
+        {"missing device node", "THERE IS NO DEVICE " + path + "."},
+        {"folder", path + " IS A FOLDER."},
+        {"pipe with no reader", "NOTHING IS READING FROM THE PIPE " + path + "."},
+        {"dangling link", path + " IS A LINK THAT LEADS NOWHERE."},
+        {"dangling link to a missing device node", path + " IS A LINK THAT LEADS NOWHERE."},
+    };
 
     PrinterDevice device(path);
     EXPECT_FALSE(device.available());
+    EXPECT_EQ(device.absenceCause(), causes.at(kind));
     Printer printer(device);
     EXPECT_EQ(failureOf([&] { printer.printLine("LAST WILL OF"); }),
               FailureKind::DeviceUnavailable);
@@ -381,6 +411,27 @@ INSTANTIATE_TEST_SUITE_P(Table, PrinterAbsent,
                              }
                              return name;
                          });
+
+// A folder that takes no new file and a file that may not be written say which keeps the will
+// out. Root may write anywhere, so the device is opened as an unprivileged user.
+TEST(PrinterAbsentForWantOfPermission, SaysWhetherTheFolderOrTheFileRefuses) {
+    TemporaryFolder folder;
+    const std::string closed = folder.file("closed");
+    ASSERT_TRUE(fs::create_directory(closed));
+    const std::string readOnly = folder.file("closed/earlier.txt");
+    std::ofstream(readOnly) << "EARLIER";
+    fs::permissions(folder.file(""), fs::perms(0755));
+    fs::permissions(closed, fs::perms(0555));
+    fs::permissions(readOnly, fs::perms(0444));
+    const std::optional<std::string> seen = testing::asAnUnprivilegedUser([&] {
+        return PrinterDevice(closed + "/will.txt").absenceCause() + "|" +
+               PrinterDevice(readOnly).absenceCause();
+    });
+    ASSERT_TRUE(seen.has_value()) << "the unprivileged child failed";
+    EXPECT_EQ(*seen, "NO PERMISSION TO WRITE IN THE FOLDER " + closed +
+                         ".|NO PERMISSION TO WRITE THE FILE " + readOnly + ".");
+    EXPECT_FALSE(fs::exists(closed + "/will.txt"));
+}
 
 TEST(PrinterFailure, PtyWhoseMasterIsClosedIsADeviceFault) {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -435,7 +486,10 @@ TEST(PrinterFailure, PrinterThatTakesNoByteTimesOutAfterTheWaitingTime) {
 
     Printer printer(device);
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(failureOf([&] { printer.printLine("XYZ"); }), FailureKind::DeviceTimeout);
+    const std::optional<Stop> stop = stopOf([&] { printer.printLine("XYZ"); });
+    ASSERT_TRUE(stop.has_value());
+    EXPECT_EQ(stop->kind, FailureKind::DeviceTimeout);
+    EXPECT_EQ(stop->cause, "THE PRINTER TOOK NOTHING FOR 0.1 SECONDS.");
     EXPECT_GE(std::chrono::steady_clock::now() - started, kWaitingTime);
     EXPECT_EQ(drain(reader), std::string(filled, '.'));
 
@@ -457,21 +511,6 @@ std::string lineAsSent(const std::string& text) {
         }
     }
     return run + "\r\n";
-}
-
-struct Stop {
-    FailureKind kind;
-    std::string location;
-};
-
-template <typename Printing>
-std::optional<Stop> stopOf(Printing printing) {
-    try {
-        printing();
-    } catch (const Failure& failure) {
-        return Stop{failure.kind(), failure.location() ? formatLocation(*failure.location()) : ""};
-    }
-    return std::nullopt;
 }
 
 // Where printLine reports its failures, as any failure of its bytes must be.
@@ -565,6 +604,7 @@ TEST(PrinterFailureInARun, FileAtItsSizeLimitIsOutOfPaperAfterTheBytesThatFit) {
     ASSERT_TRUE(stop.has_value());
     EXPECT_EQ(stop->kind, FailureKind::OutOfPaper);
     EXPECT_EQ(stop->location, kAtPrintLine);
+    EXPECT_EQ(stop->cause, "THE FILE HAS REACHED THE SIZE LIMIT FOR FILES.");
     EXPECT_EQ(readFile(path), "EARLIER\f" + text.substr(0, 50));
 }
 

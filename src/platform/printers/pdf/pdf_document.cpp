@@ -161,7 +161,7 @@ PdfDocument::PdfDocument(std::string path, PaperSize paper, PdfFontSource& fonts
       title_(kTitleStart),
       fontSource_(&fonts),
       copy_(page_.linesPerPage) {
-    available_ = whatTheNameHolds() != NameHolds::Other;
+    lookAtTheName();
 }
 
 PdfDocument::FileIdentity PdfDocument::FileIdentity::of(const struct stat& about) {
@@ -177,9 +177,18 @@ bool PdfDocument::available() const {
     return available_;
 }
 
+std::string PdfDocument::absenceCause() const {
+    return available_ ? std::string() : absenceCause_;
+}
+
+void PdfDocument::lookAtTheName() {
+    absenceCause_.clear();
+    available_ = whatTheNameHolds(absenceCause_) != NameHolds::Other;
+}
+
 PrinterReply PdfDocument::send(std::string_view bytes) {
     if (!available_) {
-        return {0, PrinterAnswer::Fault};
+        return {0, PrinterAnswer::Fault, absenceCause_};
     }
     copy_.add(bytes);
     return {bytes.size(), PrinterAnswer::Accepted};
@@ -187,7 +196,7 @@ PrinterReply PdfDocument::send(std::string_view bytes) {
 
 void PdfDocument::reopen() {
     copy_ = PdfPages(page_.linesPerPage);
-    available_ = whatTheNameHolds() != NameHolds::Other;
+    lookAtTheName();
 }
 
 CopyStart PdfDocument::beginCopy(float charactersPerLine) {
@@ -198,7 +207,7 @@ CopyStart PdfDocument::beginCopy(float charactersPerLine) {
 
 CopyEnd PdfDocument::endCopy() {
     if (!available_) {
-        return PrinterAnswer::Fault;
+        return {PrinterAnswer::Fault, absenceCause_};
     }
     const std::size_t written = pages_.size();
     std::vector<PdfPage> copy = copy_.takePages();
@@ -222,13 +231,13 @@ CopyEnd PdfDocument::endCopy() {
                                 ? contents_[static_cast<std::size_t>(same - pages_.begin())]
                                 : pdfPageContent(page_.sheet, *before, fonts_));
     }
-    const PrinterAnswer answer = writeDocument(
+    CopyEnd end = writeDocument(
         pdfDocument(page_.sheet, contents_, {title_, std::string(kProducer)}, fonts_));
-    if (answer != PrinterAnswer::Accepted) {
+    if (end.answer != PrinterAnswer::Accepted) {
         pages_.resize(written);
         contents_.resize(std::min(contents_.size(), written));
     }
-    return answer;
+    return end;
 }
 
 void PdfDocument::nameTestator(std::string_view name) {
@@ -236,67 +245,90 @@ void PdfDocument::nameTestator(std::string_view name) {
 }
 
 // Nothing means nothing at all, not even a link.
-PdfDocument::NameHolds PdfDocument::whatTheNameHolds() const {
+PdfDocument::NameHolds PdfDocument::whatTheNameHolds(std::string& cause) const {
     struct stat named {};
     if (::lstat(path_.c_str(), &named) == 0) {
-        return document_ && S_ISREG(named.st_mode) && FileIdentity::of(named) == *document_
-                   ? NameHolds::OwnDocument
-                   : NameHolds::Other;
+        if (document_ && S_ISREG(named.st_mode) && FileIdentity::of(named) == *document_) {
+            return NameHolds::OwnDocument;
+        }
+        cause = "A FILE NAMED ";
+        cause += path_;
+        cause += " IS ALREADY THERE,\nAND A PDF IS NEVER CHANGED: NAME A NEW FILE FOR THE WILL.";
+        return NameHolds::Other;
     }
-    if (errno != ENOENT || isUnderDev(folder_)) {
+    if (errno != ENOENT) {
+        cause = causeForFileError(errno, path_, false);
+        return NameHolds::Other;
+    }
+    if (isUnderDev(folder_)) {
+        std::error_code ignored;
+        cause = causeForFileError(ENOENT, std::filesystem::weakly_canonical(path_, ignored), false);
         return NameHolds::Other;
     }
     struct stat folder {};
-    return ::stat(folder_.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) &&
-                   ::access(folder_.c_str(), W_OK | X_OK) == 0
-               ? NameHolds::Nothing
-               : NameHolds::Other;
+    if (::stat(folder_.c_str(), &folder) != 0) {
+        cause = causeForFileError(errno, path_, false);
+        return NameHolds::Other;
+    }
+    if (!S_ISDIR(folder.st_mode)) {
+        cause = causeForFileError(ENOTDIR, path_, false);
+        return NameHolds::Other;
+    }
+    if (::access(folder_.c_str(), W_OK | X_OK) != 0) {
+        cause = causeForFileError(errno, path_, false);
+        return NameHolds::Other;
+    }
+    return NameHolds::Nothing;
+}
+
+CopyEnd PdfDocument::failedWith(int error) const {
+    return {answerForWriteError(error), causeForFileError(error, path_, false)};
 }
 
 // The whole document goes to a new file, which is on the disk before it takes the name: a
 // failure or a kill at any point leaves the name as it was, and no new file behind but for a
 // kill -9. Until the new file has the name, a signal that ends the program takes it away first.
-PrinterAnswer PdfDocument::writeDocument(std::string_view document) {
-    PrinterAnswer placed = PrinterAnswer::Accepted;
+CopyEnd PdfDocument::writeDocument(std::string_view document) {
+    CopyEnd placed;
     {
         RemovalOnSignals removal;
         std::string temporary;
         const int descriptor = createTemporary(folder_, path_, temporary);
         if (descriptor < 0) {
-            return answerForWriteError(errno);
+            return failedWith(errno);
         }
         removal.remove(temporary);
         placed = writeAndPlace(descriptor, temporary, document);
         removal.forget();
     }
-    if (placed == PrinterAnswer::Accepted) {
+    if (placed.answer == PrinterAnswer::Accepted) {
         syncFolder();
     }
     return placed;
 }
 
-PrinterAnswer PdfDocument::writeAndPlace(int descriptor, const std::string& temporary,
-                                         std::string_view document) {
+CopyEnd PdfDocument::writeAndPlace(int descriptor, const std::string& temporary,
+                                   std::string_view document) {
     struct stat written {};
     if (!writeAll(descriptor, document) || retrying(::fsync, descriptor) != 0 ||
         ::fstat(descriptor, &written) != 0) {
         const int error = errno;
         closeDescriptor(descriptor);
         removeFile(temporary);
-        return answerForWriteError(error);
+        return failedWith(error);
     }
     // A close that fails may have lost what a network file system had not yet stored.
     if (::close(descriptor) != 0 && errno != EINTR) {
         const int error = errno;
         removeFile(temporary);
-        return answerForWriteError(error);
+        return failedWith(error);
     }
-    if (const PrinterAnswer placed = putInPlace(temporary); placed != PrinterAnswer::Accepted) {
+    if (CopyEnd placed = putInPlace(temporary); placed.answer != PrinterAnswer::Accepted) {
         removeFile(temporary);
         return placed;
     }
     document_ = FileIdentity::of(written);
-    return PrinterAnswer::Accepted;
+    return {};
 }
 
 // The new name is on the disk only once the folder is, but the document is whole at its name
@@ -312,25 +344,27 @@ void PdfDocument::syncFolder() const {
 
 // Over this port's own document, or where nothing is: renameat2 refuses a name someone took
 // since it was looked at here. A file system that cannot refuse so gets the plain rename.
-PrinterAnswer PdfDocument::putInPlace(const std::string& temporary) {
-    const NameHolds held = whatTheNameHolds();
+CopyEnd PdfDocument::putInPlace(const std::string& temporary) {
+    std::string cause;
+    const NameHolds held = whatTheNameHolds(cause);
     if (held == NameHolds::Other) {
         available_ = false;
-        return PrinterAnswer::Fault;
+        absenceCause_ = cause;
+        return {PrinterAnswer::Fault, std::move(cause)};
     }
     if (held == NameHolds::Nothing) {
         if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) ==
             0) {
-            return PrinterAnswer::Accepted;
+            return {};
         }
         if (errno != EINVAL && errno != ENOSYS) {
-            return answerForWriteError(errno);
+            return failedWith(errno);
         }
     }
     if (::rename(temporary.c_str(), path_.c_str()) != 0) {
-        return answerForWriteError(errno);
+        return failedWith(errno);
     }
-    return PrinterAnswer::Accepted;
+    return {};
 }
 
 }  // namespace testamero

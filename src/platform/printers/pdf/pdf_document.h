@@ -52,6 +52,8 @@ class PdfDocument final : public PrinterPort {
     PdfDocument(std::string path, PaperSize paper, PdfFontSource& fonts);
 
     bool available() const override;
+    // A name that holds something else, a folder that is not there or takes no new file.
+    std::string absenceCause() const override;
     PrinterReply send(std::string_view bytes) override;
     void reopen() override;
     // Drops whatever an unfinished copy left, and looks again whether the name is still free or
@@ -76,14 +78,17 @@ class PdfDocument final : public PrinterPort {
     };
 
     // What is at the document's name: nothing, with a folder that takes a new file; the document
-    // this port wrote there last; or anything else, which the port never touches.
+    // this port wrote there last; or anything else, which the port never touches, and then why
+    // the name is not to be used, in `cause`.
     enum class NameHolds { Nothing, OwnDocument, Other };
-    NameHolds whatTheNameHolds() const;
-    PrinterAnswer writeDocument(std::string_view document);
-    PrinterAnswer writeAndPlace(int descriptor, const std::string& temporary,
-                                std::string_view document);
+    NameHolds whatTheNameHolds(std::string& cause) const;
+    // Looks at the name afresh and notes whether the port may write there.
+    void lookAtTheName();
+    CopyEnd writeDocument(std::string_view document);
+    CopyEnd writeAndPlace(int descriptor, const std::string& temporary, std::string_view document);
     void syncFolder() const;
-    PrinterAnswer putInPlace(const std::string& temporary);
+    CopyEnd putInPlace(const std::string& temporary);
+    CopyEnd failedWith(int error) const;
 
     std::string path_;
     std::string folder_;
@@ -99,6 +104,7 @@ class PdfDocument final : public PrinterPort {
     PdfPages copy_;
     std::optional<FileIdentity> document_;
     bool available_ = false;
+    std::string absenceCause_;
 };
 
 }  // namespace testamero

@@ -55,6 +55,43 @@ const char* noPassword(const char*, http_t*, const char*, const char*, void*) {
     return nullptr;
 }
 
+// The causes the user is shown: the service's silence, the queue it does not have, and its own
+// words, control characters and all made blanks so that they cannot steer the terminal.
+constexpr const char* kServiceSilent = "THE PRINT SERVICE DOES NOT ANSWER.";
+constexpr const char* kNoDefaultQueue = "THE PRINT SERVICE HAS NO DEFAULT QUEUE.";
+
+std::string noQueueNamed(const std::string& name) {
+    std::string cause = "THE PRINT SERVICE HAS NO QUEUE NAMED ";
+    cause += name;
+    cause += '.';
+    return cause;
+}
+
+std::string serviceSays(std::string_view words) {
+    if (words.empty()) {
+        return {};
+    }
+    std::string cause = "PRINT SERVICE: ";
+    for (const char letter : words) {
+        cause += static_cast<unsigned char>(letter) < 32 || letter == 127 ? ' ' : letter;
+    }
+    return cause;
+}
+
+// The status text of the request answered last (the IPP status message, or its standard words).
+std::string serviceSaysOfLastRequest() {
+    const char* said = cupsLastErrorString();
+    return said != nullptr ? serviceSays(said) : std::string();
+}
+
+// What a look at the job and its queue says in words: the job's message before the queue's.
+std::string causeOf(const QueueState& state) {
+    if (!state.reached) {
+        return kServiceSilent;
+    }
+    return state.messages.empty() ? std::string() : serviceSays(state.messages.front());
+}
+
 double seconds(std::chrono::milliseconds length) {
     return std::chrono::duration<double>(length).count();
 }
@@ -162,6 +199,10 @@ bool PrintQueue::available() const {
     return !printerUri_.empty();
 }
 
+std::string PrintQueue::absenceCause() const {
+    return available() ? std::string() : absenceCause_;
+}
+
 void PrintQueue::reopen() {
     leave();
     lookUp();
@@ -216,6 +257,7 @@ PrintQueue::Reply PrintQueue::replyTo(ipp_t* response) {
 void PrintQueue::lookUp() {
     printerUri_.clear();
     page_.reset();
+    absenceCause_ = kServiceSilent;
     if (!connect(kLookUpWait)) {
         return;
     }
@@ -223,6 +265,7 @@ void PrintQueue::lookUp() {
     if (name.empty()) {
         const char* defaultName = cupsGetDefault2(connection_);
         if (defaultName == nullptr) {
+            absenceCause_ = kNoDefaultQueue;
             disconnect();
             return;
         }
@@ -237,6 +280,11 @@ void PrintQueue::lookUp() {
     requestAttributes(request, attributes);
     const Reply printer = ask(request, resourceOf(uri.data()));
     if (!printer.succeeded()) {
+        if (printer.reached) {
+            absenceCause_ = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND
+                                ? noQueueNamed(name)
+                                : serviceSaysOfLastRequest();
+        }
         disconnect();
         return;
     }
@@ -315,15 +363,15 @@ CopyStart PrintQueue::beginCopy(float charactersPerLine) {
     static_cast<void>(charactersPerLine);
     leave();
     if (!available()) {
-        return {PrinterAnswer::Fault, std::nullopt};
+        return {PrinterAnswer::Fault, std::nullopt, absenceCause_};
     }
     const QueueState before = look();
     if (!before.reached) {
-        return {PrinterAnswer::Timeout, std::nullopt};
+        return {PrinterAnswer::Timeout, std::nullopt, kServiceSilent};
     }
     if (const PrinterAnswer answer = answerForQueueState(before, waitingTime_);
         answer != PrinterAnswer::Accepted) {
-        return {answer, std::nullopt};
+        return {answer, std::nullopt, causeOf(before)};
     }
     reasonsBeforeJob_ = before.printerReasons;
 
@@ -339,11 +387,11 @@ CopyStart PrintQueue::beginCopy(float charactersPerLine) {
     }
     const Reply created = ask(create, resource_);
     if (!created.reached) {
-        return {PrinterAnswer::Timeout, std::nullopt};
+        return {PrinterAnswer::Timeout, std::nullopt, kServiceSilent};
     }
     const int job = created.succeeded() ? integerOf(created.response.get(), "job-id") : 0;
     if (job <= 0) {
-        return {PrinterAnswer::Fault, std::nullopt};
+        return {PrinterAnswer::Fault, std::nullopt, serviceSaysOfLastRequest()};
     }
     jobId_ = job;
 
@@ -356,8 +404,9 @@ CopyStart PrintQueue::beginCopy(float charactersPerLine) {
     ippAddBoolean(document.get(), IPP_TAG_OPERATION, "last-document", 1);
     if (cupsSendRequest(connection_, document.get(), resource_.c_str(), CUPS_LENGTH_VARIABLE) !=
         HTTP_STATUS_CONTINUE) {
+        std::string cause = serviceSaysOfLastRequest();
         disconnect();
-        return {failJob(PrinterAnswer::Fault), std::nullopt};
+        return {failJob(PrinterAnswer::Fault), std::nullopt, std::move(cause)};
     }
     documentOpen_ = true;
     if (page_) {
@@ -392,12 +441,19 @@ CopyEnd PrintQueue::endCopy() {
     documentOpen_ = false;
     const Reply finished = replyTo(cupsGetResponse(connection_, resource_.c_str()));
     if (finished.reached && !finished.succeeded()) {
-        return failJob(PrinterAnswer::Fault);
+        std::string cause = serviceSaysOfLastRequest();
+        return {failJob(PrinterAnswer::Fault), std::move(cause)};
     }
-    const PrinterAnswer answer =
-        waitForJob([this] { return look(); }, reasonsBeforeJob_, waitingTime_, clock_, sleeper_);
+    // The last look is the one that decided, and its words are the cause.
+    QueueState last;
+    const PrinterAnswer answer = waitForJob(
+        [&] {
+            last = look();
+            return last;
+        },
+        reasonsBeforeJob_, waitingTime_, clock_, sleeper_);
     if (answer != PrinterAnswer::Accepted) {
-        return failJob(answer);
+        return {failJob(answer), causeOf(last)};
     }
     jobId_ = 0;
     return PrinterAnswer::Accepted;

@@ -40,6 +40,7 @@ class PrintQueue final : public QueuePort {
     PrintQueue& operator=(const PrintQueue&) = delete;
 
     bool available() const override;
+    std::string absenceCause() const override;
     PrinterReply send(std::string_view bytes) override;
     void reopen() override;
     void leave() override;
@@ -76,8 +77,10 @@ class PrintQueue final : public QueuePort {
     std::string name_;
     std::chrono::milliseconds waitingTime_;
     _http_s* connection_ = nullptr;
-    // The queue as the service named it when it was looked up; empty when it was not found.
+    // The queue as the service named it when it was looked up; empty when it was not found, and
+    // then why not.
     std::string printerUri_;
+    std::string absenceCause_;
     std::string resource_;
     // None for a queue that is sent the bytes as they are.
     std::optional<Page> page_;

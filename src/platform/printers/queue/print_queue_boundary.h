@@ -12,8 +12,8 @@
 // The print-queue module's boundary, which the program and the module are built on from this one
 // header. The module and the program each have a C++ runtime of their own, so nothing but C
 // crosses: a handle to state that only the module makes, reads and frees, and numbers for the
-// printer's answers (PrinterAnswer's). No function lets an exception out; whatever goes wrong in
-// the module comes back as an answer.
+// printer's answers (PrinterAnswer's), with their causes as text that the module keeps. No
+// function lets an exception out; whatever goes wrong in the module comes back as an answer.
 extern "C" {
 #pragma GCC visibility push(default)
 
@@ -37,6 +37,10 @@ int testameroEndCopy(TestameroPrintQueue* queue) noexcept;
 void testameroReopenPrintQueue(TestameroPrintQueue* queue) noexcept;
 // The program goes on with another printer: a job the queue could not cancel is tried again.
 void testameroLeavePrintQueue(TestameroPrintQueue* queue) noexcept;
+// The cause of the last answer that was not Accepted, or, after an open or a reopen, why the queue
+// is not there, in the words the user is shown (the cause of a PrinterReply); empty when the
+// module does not know it. The text is the handle's, good until the next call with the handle.
+const char* testameroPrintQueueCause(const TestameroPrintQueue* queue) noexcept;
 // Lets go of the queue and frees the handle; null is allowed.
 void testameroClosePrintQueue(TestameroPrintQueue* queue) noexcept;
 // 1, with its paper in points, for a queue that renders pages and so is sent a PDF document;

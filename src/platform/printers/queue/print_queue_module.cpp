@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "platform/printers/absent_printer.h"
 #include "platform/printers/module_loading.h"
@@ -21,6 +22,7 @@ struct ModuleFunctions {
     decltype(&testameroEndCopy) endCopy = nullptr;
     decltype(&testameroReopenPrintQueue) reopen = nullptr;
     decltype(&testameroLeavePrintQueue) leave = nullptr;
+    decltype(&testameroPrintQueueCause) cause = nullptr;
     decltype(&testameroClosePrintQueue) close = nullptr;
     decltype(&testameroPrintQueuePaper) paper = nullptr;
 };
@@ -37,12 +39,17 @@ std::optional<ModuleFunctions> functionsOf(void* module) {
                        TESTAMERO_FIND(module, functions, endCopy, testameroEndCopy) &&
                        TESTAMERO_FIND(module, functions, reopen, testameroReopenPrintQueue) &&
                        TESTAMERO_FIND(module, functions, leave, testameroLeavePrintQueue) &&
+                       TESTAMERO_FIND(module, functions, cause, testameroPrintQueueCause) &&
                        TESTAMERO_FIND(module, functions, close, testameroClosePrintQueue) &&
                        TESTAMERO_FIND(module, functions, paper, testameroPrintQueuePaper);
     return found ? std::optional(functions) : std::nullopt;
 }
 
 #undef TESTAMERO_FIND
+
+// What the user is shown when the queue is absent for want of the module.
+constexpr const char* kModuleNotLoaded = "THE PRINT-QUEUE MODULE COULD NOT BE LOADED.";
+constexpr const char* kModuleHadNoRoom = "THE PRINT-QUEUE MODULE HAD NO ROOM FOR THE QUEUE.";
 
 // An answer the module should never give is a fault.
 PrinterAnswer answerFrom(int number) {
@@ -56,7 +63,8 @@ PrinterAnswer answerFrom(int number) {
 }
 
 // The queue the module opened, reached through its C functions. The queue's state is the
-// module's, so it is closed first and the module after it. A queue that renders pages is sent
+// module's, so it is closed first and the module after it. Each cause is copied out of the
+// module's text at once, before the next call can change it. A queue that renders pages is sent
 // each copy as the program's own PDF document on the queue's paper, made here from the
 // channel's bytes at the copy's end: the same pages and letters as a PDF document has. A raw
 // queue gets the bytes as they come.
@@ -64,7 +72,11 @@ class ModulePrintQueue final : public PrinterPort {
   public:
     ModulePrintQueue(void* module, const ModuleFunctions& functions, TestameroPrintQueue* queue,
                      PdfFontSource& fonts)
-        : module_(module), functions_(functions), queue_(queue), fonts_(&fonts) {}
+        : module_(module),
+          functions_(functions),
+          queue_(queue),
+          absence_(lastCause()),
+          fonts_(&fonts) {}
     ~ModulePrintQueue() override {
         functions_.close(queue_);
         closeModule(module_);
@@ -73,6 +85,7 @@ class ModulePrintQueue final : public PrinterPort {
     ModulePrintQueue& operator=(const ModulePrintQueue&) = delete;
 
     bool available() const override { return functions_.isThere(queue_) != 0; }
+    std::string absenceCause() const override { return absence_; }
     PrinterReply send(std::string_view bytes) override {
         if (pages_) {
             pages_->add(bytes);
@@ -83,6 +96,7 @@ class ModulePrintQueue final : public PrinterPort {
     void reopen() override {
         pages_.reset();
         functions_.reopen(queue_);
+        absence_ = lastCause();
     }
     void leave() override {
         pages_.reset();
@@ -93,14 +107,15 @@ class ModulePrintQueue final : public PrinterPort {
         int linesPerPage = 0;
         const PrinterAnswer answer =
             answerFrom(functions_.beginCopy(queue_, charactersPerLine, &linesPerPage));
+        const std::string cause = lastCause();
         PaperSize paper;
         if (answer == PrinterAnswer::Accepted &&
             functions_.paper(queue_, &paper.width, &paper.length) != 0) {
             page_ = pdfPageFor(paper);
             pages_.emplace(page_.linesPerPage);
-            return {answer, page_.linesPerPage};
+            return {answer, page_.linesPerPage, cause};
         }
-        return {answer, linesPerPage > 0 ? std::optional(linesPerPage) : std::nullopt};
+        return {answer, linesPerPage > 0 ? std::optional(linesPerPage) : std::nullopt, cause};
     }
     CopyEnd endCopy() override {
         if (pages_) {
@@ -108,23 +123,27 @@ class ModulePrintQueue final : public PrinterPort {
             pages_.reset();
             const std::string document = documentOf(pages);
             const PrinterReply sent = sendToModule(document);
-            if (sent.answer != PrinterAnswer::Accepted) {
-                return sent.answer;
-            }
-            if (sent.taken < document.size()) {
-                return PrinterAnswer::Fault;
+            if (sent.answer != PrinterAnswer::Accepted || sent.taken < document.size()) {
+                return {sent.answer == PrinterAnswer::Accepted ? PrinterAnswer::Fault : sent.answer,
+                        sent.cause};
             }
         }
-        return answerFrom(functions_.endCopy(queue_));
+        const PrinterAnswer answer = answerFrom(functions_.endCopy(queue_));
+        return {answer, lastCause()};
     }
     void nameTestator(std::string_view name) override { info_ = pdfInfoFor(name); }
 
   private:
+    std::string lastCause() const {
+        const char* cause = functions_.cause(queue_);
+        return cause != nullptr ? std::string(cause) : std::string();
+    }
+
     PrinterReply sendToModule(std::string_view bytes) {
         std::size_t taken = 0;
         const PrinterAnswer answer =
             answerFrom(functions_.send(queue_, bytes.data(), bytes.size(), &taken));
-        return {std::min(taken, bytes.size()), answer};
+        return {std::min(taken, bytes.size()), answer, lastCause()};
     }
 
     // The copy's document; the fonts of the copy before serve again for the same letters.
@@ -132,20 +151,21 @@ class ModulePrintQueue final : public PrinterPort {
         const std::u32string letters = lettersOnPages(pages);
         if (letters != letters_) {
             letters_ = letters;
-            fonts_used_ = fonts_->fontsFor(letters_);
+            fontsUsed_ = fonts_->fontsFor(letters_);
         }
-        return writePdf(page_.sheet, pages, info_, fonts_used_);
+        return writePdf(page_.sheet, pages, info_, fontsUsed_);
     }
 
     void* module_;
     ModuleFunctions functions_;
     TestameroPrintQueue* queue_;
+    std::string absence_;
     PdfFontSource* fonts_;
     PdfPageSetup page_;
     std::optional<PdfPages> pages_;
     PdfInfo info_ = pdfInfoFor("");
     std::u32string letters_;
-    PdfFonts fonts_used_;
+    PdfFonts fontsUsed_;
 };
 
 }  // namespace
@@ -154,19 +174,19 @@ std::unique_ptr<PrinterPort> loadPrintQueue(const std::string& name, std::string
                                             PdfFontSource& fonts) {
     void* module = loadModule(kPrintQueueModuleFile, why);
     if (module == nullptr) {
-        return std::make_unique<AbsentPrinter>();
+        return std::make_unique<AbsentPrinter>(kModuleNotLoaded);
     }
     const std::optional<ModuleFunctions> functions = functionsOf(module);
     if (!functions) {
         why = lastLoadError();
         closeModule(module);
-        return std::make_unique<AbsentPrinter>();
+        return std::make_unique<AbsentPrinter>(kModuleNotLoaded);
     }
     TestameroPrintQueue* queue = functions->open(name.c_str());
     if (queue == nullptr) {
         why = "the print-queue module had no room for the queue";
         closeModule(module);
-        return std::make_unique<AbsentPrinter>();
+        return std::make_unique<AbsentPrinter>(kModuleHadNoRoom);
     }
     return std::make_unique<ModulePrintQueue>(module, *functions, queue, fonts);
 }

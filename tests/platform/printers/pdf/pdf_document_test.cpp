@@ -12,9 +12,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/unprivileged.h"
 
 namespace testamero {
 namespace {
@@ -132,14 +135,17 @@ class PdfDocumentTest : public ::testing::Test {
     }
 
     // One copy as the channel frames it.
-    static PrinterAnswer printCopy(PdfDocument& document, std::string_view bytes) {
+    static CopyEnd copyEnd(PdfDocument& document, std::string_view bytes) {
         const CopyStart start = document.beginCopy(32);
         EXPECT_EQ(start.answer, PrinterAnswer::Accepted);
         EXPECT_EQ(start.linesPerPage, 60);
         const PrinterReply reply = document.send(bytes);
         EXPECT_EQ(reply.taken, bytes.size());
         EXPECT_EQ(reply.answer, PrinterAnswer::Accepted);
-        return document.endCopy().answer;
+        return document.endCopy();
+    }
+    static PrinterAnswer printCopy(PdfDocument& document, std::string_view bytes) {
+        return copyEnd(document, bytes).answer;
     }
 
     // What the folder holds besides the document: nothing, once a copy is done or failed.
@@ -223,10 +229,16 @@ TEST_F(PdfDocumentTest, NameThatIsTakenIsNeverChanged) {
         const std::string before = fs::is_regular_file(path_) ? readFile(path_) : "";
         PdfDocument document(path_, kA4Paper, noFonts_);
         EXPECT_FALSE(document.available()) << what;
+        const std::string taken = "A FILE NAMED " + path_ +
+                                  " IS ALREADY THERE,\nAND A PDF IS NEVER CHANGED: NAME A NEW "
+                                  "FILE FOR THE WILL.";
+        EXPECT_EQ(document.absenceCause(), taken) << what;
         document.beginCopy(32);
         EXPECT_FALSE(document.available()) << what;
         EXPECT_EQ(document.send("A\r\n\f").answer, PrinterAnswer::Fault) << what;
-        EXPECT_EQ(document.endCopy().answer, PrinterAnswer::Fault) << what;
+        const CopyEnd end = document.endCopy();
+        EXPECT_EQ(end.answer, PrinterAnswer::Fault) << what;
+        EXPECT_EQ(end.cause, taken) << what;
         EXPECT_EQ(fs::is_regular_file(path_) ? readFile(path_) : "", before) << what;
         EXPECT_FALSE(fs::exists(path_ + ".missing")) << what;
         EXPECT_EQ(othersInFolder(), std::vector<std::string>{}) << what;
@@ -266,11 +278,12 @@ TEST_F(PdfDocumentTest, FolderWithNoRoomLeftIsOutOfPaperAndLeavesTheLastDocument
     for (int line = 0; line < 200; ++line) {
         many += "A LINE OF THE WILL\r\n";
     }
-    const PrinterAnswer answer = printCopy(document, many + "\f");
+    const CopyEnd end = copyEnd(document, many + "\f");
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
     std::signal(SIGXFSZ, previous);
 
-    EXPECT_EQ(answer, PrinterAnswer::OutOfPaper);
+    EXPECT_EQ(end.answer, PrinterAnswer::OutOfPaper);
+    EXPECT_EQ(end.cause, "THE FILE HAS REACHED THE SIZE LIMIT FOR FILES.");
     EXPECT_EQ(readFile(path_), first);
     EXPECT_EQ(othersInFolder(), std::vector<std::string>{});
     // Printed again once there is room, the copy goes into the same document.
@@ -295,6 +308,25 @@ TEST_F(PdfDocumentTest, NameInAFolderThatIsNotThereIsNoPrinter) {
     EXPECT_FALSE(
         PdfDocument((fs::path(folder_) / "will.txt" / "will.pdf").string(), kA4Paper, noFonts_)
             .available());
+    const std::string missing = (fs::path(folder_) / "missing").string();
+    EXPECT_EQ(PdfDocument(missing + "/will.pdf", kA4Paper, noFonts_).absenceCause(),
+              "THE FOLDER " + missing + " IS NOT THERE.");
+    const std::string file = (fs::path(folder_) / "will.txt").string();
+    std::ofstream(file) << "A FILE";
+    EXPECT_EQ(PdfDocument(file + "/will.pdf", kA4Paper, noFonts_).absenceCause(),
+              "THE WAY TO " + file + "/will.pdf LEADS THROUGH A FILE THAT IS NOT A FOLDER.");
+}
+
+// Root may write anywhere, so the folder's refusal is seen as an unprivileged user.
+TEST_F(PdfDocumentTest, FolderThatMayNotBeWrittenSaysSo) {
+    const std::string closed = (fs::path(folder_) / "closed").string();
+    ASSERT_TRUE(fs::create_directory(closed));
+    fs::permissions(folder_, fs::perms(0755));
+    fs::permissions(closed, fs::perms(0555));
+    const std::optional<std::string> seen = testing::asAnUnprivilegedUser(
+        [&] { return PdfDocument(closed + "/will.pdf", kA4Paper, noFonts_).absenceCause(); });
+    ASSERT_TRUE(seen.has_value()) << "the unprivileged child failed";
+    EXPECT_EQ(*seen, "NO PERMISSION TO WRITE IN THE FOLDER " + closed + ".");
 }
 
 // The temporary copy's name is the document's with a dot before it and the process and an

@@ -100,6 +100,33 @@ TEST_F(PrintQueueTest, MissingQueueOrNoServiceIsNoPrinter) {
     EXPECT_FALSE(PrintQueue("nosuchqueue").available());
 }
 
+// The port says which: the queue the service does not have, no default queue, no service.
+TEST_F(PrintQueueTest, MissingQueueSaysWhyItIsNoPrinter) {
+    EXPECT_EQ(PrintQueue("nosuchqueue").absenceCause(),
+              "THE PRINT SERVICE HAS NO QUEUE NAMED nosuchqueue.");
+    EXPECT_EQ(PrintQueue("").absenceCause(), "THE PRINT SERVICE HAS NO DEFAULT QUEUE.");
+    PrintQueue absent("nosuchqueue");
+    const CopyStart start = absent.beginCopy(80);
+    EXPECT_EQ(start.answer, PrinterAnswer::Fault);
+    EXPECT_EQ(start.cause, "THE PRINT SERVICE HAS NO QUEUE NAMED nosuchqueue.");
+    cupsSetServer(("127.0.0.1:" + std::to_string(testing::freeLoopbackPort())).c_str());
+    EXPECT_EQ(PrintQueue("nosuchqueue").absenceCause(), "THE PRINT SERVICE DOES NOT ANSWER.");
+}
+
+// A queue that refuses the job gives the service's own reason for it, as the service says it.
+TEST_F(PrintQueueTest, QueueThatRefusesTheJobGivesTheServicesReason) {
+    RawPrinterListener printer;
+    service_.addRawQueue("lineprinter", printer.port());
+    PrintQueue queue("lineprinter");
+    ASSERT_TRUE(queue.available());
+    EXPECT_EQ(queue.absenceCause(), "");
+    service_.administer({"cupsreject", "-r", "Closed for repairs", "lineprinter"});
+    const CopyStart start = queue.beginCopy(80);
+    EXPECT_EQ(start.answer, PrinterAnswer::Fault);
+    EXPECT_EQ(start.cause, "PRINT SERVICE: Closed for repairs");
+    expectNoJobLeft();
+}
+
 // A socket printer that nobody answers: the service keeps connecting, and the copy fails once
 // that has lasted the waiting time; the job does not stay behind to print later.
 TEST_F(PrintQueueTest, PrinterThatCannotBeReachedTimesOutAndItsJobIsCancelled) {
