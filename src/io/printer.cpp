@@ -99,6 +99,10 @@ void Printer::beginCopy(float charactersPerLine) {
     }
     sendGathered();
     const CopyStart start = port_->beginCopy(charactersPerLine);
+    // A printer found gone as the copy begins is reported as one that was never there.
+    if (!port_->available()) {
+        return;
+    }
     throwUnlessAccepted(start.answer, kAtBeginCopy, start.cause);
     if (start.linesPerPage && *start.linesPerPage > 0) {
         linesPerPage_ = start.linesPerPage;
@@ -115,6 +119,7 @@ void Printer::endCopy() {
     checkPrinterIsThere(kAtEndCopy);
     sendGathered();
     const CopyEnd end = port_->endCopy();
+    checkPrinterIsThere(kAtEndCopy);
     throwUnlessAccepted(end.answer, kAtEndCopy, end.cause);
 }
 

@@ -99,7 +99,7 @@ TEST(CommandLine, HelpNamesThePrinterSettingItsFormsTheStatusesAndTheManualPage)
     const std::string& help = usage();
     ASSERT_TRUE(help.starts_with("Usage: testamero")) << help;
     for (const char* topic : {"TESTAMERO_PRINTER", "cups:QUEUE", "cups:  ", "/dev/lp0", "lpstat -p",
-                              "default queue", "--version", "testamero(1)"}) {
+                              "lpstat -d", "default destination", "--version", "testamero(1)"}) {
         EXPECT_NE(help.find(topic), std::string::npos) << topic;
     }
     for (const char* status : {"\n  0 ", "\n  1 ", "\n  2 ", "\n  130 "}) {

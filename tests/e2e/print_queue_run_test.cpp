@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,9 @@ using testing::typedLines;
 using testing::wholeOnAPage;
 using testing::WillBlock;
 using testing::WillFixture;
+
+constexpr std::string_view kCopiesQuestion =
+    "DO YOU WISH TO PRINT AN ADDITIONAL COPY OF THIS WILL?";
 
 // The built program with its answers typed into a pipe as the test goes, so the test can act
 // on the printer between two answers; its screen goes to a file.
@@ -172,7 +176,8 @@ const std::vector<QueueTrouble> kTroubles = {
      [](PrintService& service, const RawPrinterListener& printer) {
          service.addRawQueue("lineprinter", printer.port());
      }},
-    {"DisabledQueue", "Device Fault at address 0002:0050", "PRINT SERVICE: Paused",
+    {"DisabledQueue", "Device Fault at address 0002:0050",
+     "THE QUEUE IS STOPPED.\nPRINT SERVICE: Paused",
      [](PrintService& service, const RawPrinterListener& printer) {
          service.addRawQueue("lineprinter", printer.port());
          service.administer({"cupsdisable", "lineprinter"});
@@ -181,7 +186,8 @@ const std::vector<QueueTrouble> kTroubles = {
          service.administer({"cupsenable", "lineprinter"});
      }},
     // The words the paper-out printer's backend gives (tests/support/print_service.h).
-    {"PrinterOutOfPaper", "Out of Paper at address 0002:0060", "PRINT SERVICE: Out of paper.",
+    {"PrinterOutOfPaper", "Out of Paper at address 0002:0060",
+     "THE PRINTER IS OUT OF PAPER.\nPRINT SERVICE: Out of paper.",
      [](PrintService& service, const RawPrinterListener&) {
          service.addPaperOutQueue("lineprinter");
      },
@@ -191,6 +197,7 @@ const std::vector<QueueTrouble> kTroubles = {
     // Nobody listens on the queue's port until the printer is "plugged in" by pointing the
     // queue at the listener. The job that timed out must not print then.
     {"UnreachablePrinter", "Device Timeout at address 0002:0060",
+     "THE PRINTER CANNOT BE REACHED.\n"
      "PRINT SERVICE: The printer may not exist or is unavailable at this time.",
      [](PrintService& service, const RawPrinterListener&) {
          service.addRawQueue("lineprinter", testing::freeLoopbackPort());
@@ -255,11 +262,308 @@ TEST_F(PrintQueueRun, UnreachablePrinterTimesOutUnderAGermanLocale) {
     environment.emplace_back("LC_ALL", "de_DE.UTF-8");
     const auto run = runBinary(typedLines(will.answers) + "N\n", environment);
     EXPECT_NE(run.screen.find("Device Timeout at address 0002:0060\n"
+                              "THE PRINTER CANNOT BE REACHED.\n"
                               "PRINT SERVICE: The printer may not exist or is unavailable at this "
                               "time.\n\nTHE PRINTER STOPPED"),
               std::string::npos)
         << run.screen;
     EXPECT_EQ(service_.unfinishedJobs(), "");
+}
+
+// The destination a user has chosen with the print service's own tools: their lpoptions
+// default under their home folder, LPDEST, or an instance with options of its own. The program
+// prints where `lpstat -d` and `lp` do.
+struct DestinationCase {
+    const char* name;
+    const char* setting;
+    std::vector<std::pair<std::string, std::string>> environment;
+    // The queue the will goes to, and how many times the printer gets it.
+    const char* queue;
+    int copies;
+};
+
+const std::vector<DestinationCase> kDestinations = {
+    {"UsersDefault", "cups:", {}, "q2", 1},
+    {"UsersDefaultWithNoSetting", "", {}, "q2", 1},
+    {"Lpdest", "cups:", {{"LPDEST", "q1"}}, "q1", 1},
+    {"PrinterVariable", "cups:", {{"PRINTER", "q1"}}, "q1", 1},
+    {"InstanceWithTwoCopies", "cups:q1/draft", {}, "q1", 2},
+};
+
+class DestinationRun : public PrintQueueRun,
+                       public ::testing::WithParamInterface<DestinationCase> {};
+
+TEST_P(DestinationRun, PrintsWhereTheUsersOwnToolsDo) {
+    const DestinationCase& chosen = GetParam();
+    if (*chosen.setting == '\0' && std::filesystem::exists("/dev/lp0")) {
+        GTEST_SKIP() << "this machine has a parallel printer, which comes first";
+    }
+    RawPrinterListener other;
+    service_.addRawQueue("q1", chosen.queue == std::string("q1") ? printer_.port() : other.port());
+    service_.addRawQueue("q2", chosen.queue == std::string("q2") ? printer_.port() : other.port());
+    service_.administer({"lpadmin", "-d", "q1"});
+    TemporaryDirectory home;
+    std::filesystem::create_directory(home.file(".cups"));
+    std::ofstream(home.file(".cups/lpoptions")) << "Default q2\nDest q1/draft copies=2\n";
+    auto environment = queueSetting(service_, chosen.setting);
+    environment.emplace_back("HOME", home.path());
+    environment.insert(environment.end(), chosen.environment.begin(), chosen.environment.end());
+    if (chosen.copies == 1) {
+        EXPECT_EQ(testing::runCommand({"lpstat", "-d"}, environment).output,
+                  std::string("system default destination: ") + chosen.queue + "\n");
+    }
+    const WillFixture will = readWillFixture("shortest_at_32.txt");
+    const auto run = runBinary(typedLines(will.answers) + "N\n", environment);
+    EXPECT_EQ(run.exitStatus, 0) << run.screen;
+    std::string printed;
+    for (int copy = 0; copy < chosen.copies; ++copy) {
+        printed += will.printerBytes;
+    }
+    EXPECT_EQ(printer_.jobs(), std::vector<std::string>{printed});
+    EXPECT_TRUE(other.jobs().empty());
+    EXPECT_EQ(service_.unfinishedJobs(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, DestinationRun, ::testing::ValuesIn(kDestinations),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// What happens to the queue or its service in the run, and what the user is shown for it: the
+// copies question for a will printed, else the failure and the print-again question.
+struct ServiceEventCase {
+    const char* name;
+    // More lines for the service's configuration.
+    const char* settings;
+    // Before the interview, after the program has found its queue.
+    std::function<void(PrintService&)> atStart;
+    // Once the printer has the whole will, which it holds for a few seconds more.
+    std::function<void(PrintService&)> inTheJob;
+    // Whether the program reaches the service through a proxy that answers Create-Job late.
+    bool slowToCreate;
+    // Empty for a will printed.
+    std::string_view message;
+    // The first line of the cause shown below the message: the program's own words.
+    std::string_view cause = {};
+};
+
+const auto kNothing = [](PrintService&) {};
+
+const std::vector<ServiceEventCase> kServiceEvents = {
+    {"ServiceHungForAMoment", "", kNothing,
+     [](PrintService& service) {
+         service.pause();
+         std::this_thread::sleep_for(3s);
+         service.resume();
+     },
+     false, ""},
+    {"ServiceEndedAndStartedAgain", "", kNothing,
+     [](PrintService& service) {
+         service.end();
+         std::this_thread::sleep_for(1s);
+         service.startAgain();
+     },
+     false, "Device Timeout at address 0002:0060",
+     "THE JOB WAITS ON A QUEUE THAT IS NOT PRINTING."},
+    {"NoJobHistory", "PreserveJobHistory No", kNothing, kNothing, false, ""},
+    {"QueueRejectsJobs", "", kNothing,
+     [](PrintService& service) {
+         service.administer({"cupsreject", "lineprinter"});
+     },
+     false, ""},
+    {"QueueDisabled", "", kNothing,
+     [](PrintService& service) {
+         service.administer({"cupsdisable", "lineprinter"});
+     },
+     false, "Device Timeout at address 0002:0060", "THE QUEUE IS STOPPED."},
+    {"QueueDeletedAfterStart", "",
+     [](PrintService& service) {
+         service.administer({"lpadmin", "-x", "lineprinter"});
+     },
+     kNothing, false, testing::kDeviceUnavailable, "THE QUEUE IS NOT THERE ANY MORE."},
+    {"QueueDeletedInTheJob", "", kNothing,
+     [](PrintService& service) {
+         service.administer({"lpadmin", "-x", "lineprinter"});
+     },
+     false, "Device Unavailable at address 0002:0060", "THE QUEUE IS NOT THERE ANY MORE."},
+    {"CreateJobAnsweredLate", "", kNothing, kNothing, true, "Device Timeout at address 0002:0050",
+     "THE PRINT SERVICE DOES NOT ANSWER."},
+};
+
+class ServiceEventRun : public ::testing::TestWithParam<ServiceEventCase> {};
+
+TEST_P(ServiceEventRun, ShowsWhatTheUserExpectsAndLeavesNoJob) {
+    const ServiceEventCase& event = GetParam();
+    PrintService service(event.settings);
+    ASSERT_TRUE(service.running());
+    RawPrinterListener printer(4s);
+    service.addRawQueue("lineprinter", printer.port());
+    const int port = std::stoi(service.server().substr(service.server().rfind(':') + 1));
+    testing::SlowAnswerProxy slow(port, 0x0005, event.slowToCreate ? 5s : 0s);
+    auto environment = queueSetting(service, "cups:lineprinter");
+    if (event.slowToCreate) {
+        environment.emplace_back("CUPS_SERVER", slow.server());
+    }
+    const WillFixture will = readWillFixture("shortest_at_32.txt");
+    const auto started = std::chrono::steady_clock::now();
+    PipedProgram program(environment);
+    ASSERT_TRUE(program.waitForScreen([](const std::string& screen) {
+        return screen.find("TESTAMERO") != std::string::npos;
+    })) << program.screen();
+    event.atStart(service);
+    std::atomic<bool> ended{false};
+    std::thread actor([&] {
+        while (!ended && printer.jobs().empty()) {
+            std::this_thread::sleep_for(20ms);
+        }
+        if (!printer.jobs().empty()) {
+            event.inTheJob(service);
+        }
+    });
+    program.type(typedLines(will.answers));
+    // The service's own words below the program's may change from one moment to the next, so
+    // the cause is checked by its first line and the question by its own lines after it.
+    const std::string failure = std::string(event.message) + "\n" + std::string(event.cause);
+    const bool shown = program.waitForScreen([&](const std::string& screen) {
+        if (event.message.empty()) {
+            return screen.find(kCopiesQuestion) != std::string::npos;
+        }
+        const std::size_t at = screen.find(failure);
+        return at != std::string::npos &&
+               screen.find(testing::printAgainAfter("").substr(2), at) != std::string::npos;
+    });
+    const auto took = std::chrono::steady_clock::now() - started;
+    ended = true;
+    actor.join();
+    ASSERT_TRUE(shown) << program.screen();
+    EXPECT_LT(took, 50s);
+    // N at the print-again question ends the program without the will: status 1.
+    program.type("N\n");
+    EXPECT_EQ(program.waitForExit(), event.message.empty() ? 0 : 1) << program.screen();
+    EXPECT_EQ(service.unfinishedJobs(), "") << service.errorLog();
+    // Whatever reached the printer is the will as a file gets it, and a printed will is there
+    // once.
+    for (const std::string& job : printer.jobs()) {
+        EXPECT_EQ(job, will.printerBytes);
+    }
+    if (event.message.empty()) {
+        EXPECT_EQ(printer.jobs().size(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, ServiceEventRun, ::testing::ValuesIn(kServiceEvents),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// The folder a run inside a network namespace of the test's own shares with the test outside.
+constexpr const char* kOwnNetworkFolder = "TESTAMERO_TEST_OWN_NETWORK";
+
+std::string testProgram() {
+    return std::filesystem::read_symlink("/proc/self/exe").string();
+}
+
+// Runs this test again inside a network and mount namespace of its own, with a message bus and
+// avahi of its own, so that what its printer announces over DNS-SD reaches no other machine and
+// no other test. False, with the reason, where such a namespace cannot be made.
+bool runInANetworkOfItsOwn(const TemporaryDirectory& folder, std::string& why) {
+    for (const char* tool : {"/usr/bin/unshare", "/usr/bin/dbus-daemon", "/usr/sbin/avahi-daemon",
+                             "/usr/sbin/ippeveprinter"}) {
+        if (!std::filesystem::exists(tool)) {
+            why = std::string(tool) + " is not installed";
+            return false;
+        }
+    }
+    const testing::CommandRun probe =
+        testing::runCommand({"unshare", "-n", "-m", "--propagation", "private", "true"}, {});
+    if (probe.exitStatus != 0) {
+        why = "unshare cannot make a network namespace here: " + probe.output;
+        return false;
+    }
+    std::ofstream(folder.file("avahi.conf"))
+        << "[server]\nuse-ipv4=yes\nuse-ipv6=no\nallow-interfaces=lo\nenable-dbus=yes\n"
+        << "[wide-area]\nenable-wide-area=no\n[publish]\npublish-hinfo=no\n"
+        << "publish-workstation=no\n";
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::ofstream(folder.file("network.sh"))
+        << "set -e\nip link set lo up\nip link set lo multicast on\n"
+        << "mkdir -p /run/dbus /run/avahi-daemon\n"
+        << "mount -t tmpfs tmpfs /run/dbus\nmount -t tmpfs tmpfs /run/avahi-daemon\n"
+        << "dbus-daemon --system --fork --nopidfile --print-pid > bus.pid\n"
+        << "avahi-daemon -D -f avahi.conf --no-chroot --no-rlimits\n"
+        << "status=0\n"
+        << testing::shellQuoted(testProgram()) << " --gtest_filter='*." << test
+        << "' || status=$?\n"
+        << "avahi-daemon -k || true\nkill $(cat bus.pid) || true\nexit $status\n";
+    const testing::CommandRun run =
+        testing::runCommand({"sh", "-c",
+                             "cd " + testing::shellQuoted(folder.path()) +
+                                 " && exec unshare -n -m --propagation private sh network.sh"},
+                            {{kOwnNetworkFolder, folder.path()}});
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+    return true;
+}
+
+// A printer that `lpstat -e` lists from DNS-SD and `lp -d` reaches through a queue the service
+// makes on demand: the program finds it at start and prints the will on it as `lp` would.
+TEST(NetworkPrinterRun, PrinterFoundOverDnsSdPrintsTheWillLikeLp) {
+    const char* shared = std::getenv(kOwnNetworkFolder);
+    if (shared == nullptr) {
+        TemporaryDirectory folder;
+        std::string why;
+        if (!runInANetworkOfItsOwn(folder, why)) {
+            GTEST_SKIP() << "no network of the test's own for DNS-SD: " << why;
+        }
+        return;
+    }
+    PrintService service;
+    ASSERT_TRUE(service.running());
+    const std::string spool = std::string(shared) + "/printed";
+    std::filesystem::create_directory(spool);
+    // The printer goes when the test does, however the test ends.
+    struct Process {
+        pid_t id = -1;
+        ~Process() {
+            if (id > 0) {
+                ::kill(id, SIGTERM);
+                ::waitpid(id, nullptr, 0);
+            }
+        }
+    } printer;
+    printer.id = ::fork();
+    if (printer.id == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDOUT_FILENO);
+        ::dup2(quiet, STDERR_FILENO);
+        ::execl("/usr/sbin/ippeveprinter", "ippeveprinter", "-p",
+                std::to_string(testing::freeLoopbackPort()).c_str(), "-f",
+                "application/pdf,text/plain,application/octet-stream", "-d", spool.c_str(), "-k",
+                "Lab Printer", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(printer.id, 0);
+    bool listed = false;
+    for (int tries = 0; tries < 100 && !listed; ++tries) {
+        listed = service.client({"lpstat", "-e"}).output.find("Lab_Printer") != std::string::npos;
+        std::this_thread::sleep_for(200ms);
+    }
+    EXPECT_TRUE(listed) << "lpstat -e never listed the printer";
+    EXPECT_EQ(service.client({"lpstat", "-p"}).output.find("Lab_Printer"), std::string::npos)
+        << "the printer had a queue before it was printed to";
+    const WillFixture will = readWillFixture("shortest_at_32.txt");
+    const auto run =
+        runBinary(typedLines(will.answers) + "N\n", queueSetting(service, "cups:Lab_Printer"));
+    EXPECT_EQ(run.exitStatus, 0) << run.screen << service.errorLog();
+    EXPECT_EQ(service.unfinishedJobs(), "");
+    // The printer keeps each job's document: the program's own PDF, in the font it embeds.
+    std::vector<std::string> documents;
+    for (const auto& entry : std::filesystem::directory_iterator(spool)) {
+        documents.push_back(entry.path().string());
+    }
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_TRUE(testing::readFile(documents.front()).starts_with("%PDF-"));
+    EXPECT_NE(
+        testing::runCommand({"pdffonts", documents.front()}, {}).output.find("+DejaVuSansMono "),
+        std::string::npos);
+    const testing::CommandRun text = testing::runCommand({"pdftotext", documents.front(), "-"}, {});
+    EXPECT_NE(text.output.find("MARY ANN SMITH"), std::string::npos) << text.output;
 }
 
 // A program in a tmux pane of its own, 80 by 25, so that it has a terminal (/dev/tty) where the

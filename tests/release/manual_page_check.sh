@@ -26,7 +26,7 @@ $wide"
 # The page's words as one line, so a phrase is found wherever the lines break.
 words=$(echo "$shown" | tr -s ' \n' '  ')
 head -n 1 "$page" | grep -qF "\"Testamero $version\"" || fail "header: $(head -n 1 "$page")"
-for topic in "OPTIONS" "EXAMPLES" "SEE ALSO" "lp(1), lpstat(1)" "40 columns by 24 rows" \
+for topic in "OPTIONS" "EXAMPLES" "SEE ALSO" "lp(1), lpoptions(1), lpstat(1)" "40 columns by 24 rows" \
     "Ctrl-Z" "kill -TSTP" "TESTAMERO_PRINTER=cups: testamero" "cups:queue" "lpstat -p" \
     "< answers.txt" "EXIT STATUS"; do
     echo "$words" | grep -qF -- "$topic" || fail "says nothing of $topic"

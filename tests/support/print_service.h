@@ -123,10 +123,12 @@ inline int listenOnLoopback(int& port) {
 }
 
 // A network printer that takes raw bytes, as the print service's socket backend talks to one
-// (HP JetDirect, port 9100 style): each job is one connection, its bytes kept in order.
+// (HP JetDirect, port 9100 style): each job is one connection, its bytes kept in order. A slow
+// one holds each connection open for a while after the last byte, as a printer still printing
+// does, so the job stays in the printer's hands that long.
 class RawPrinterListener {
   public:
-    RawPrinterListener() {
+    explicit RawPrinterListener(std::chrono::milliseconds holdFor = 0ms) : holdFor_(holdFor) {
         listener_ = listenOnLoopback(port_);
         thread_ = std::thread([this] { serve(); });
     }
@@ -161,12 +163,19 @@ class RawPrinterListener {
             for (ssize_t got; (got = ::read(connection, buffer, sizeof buffer)) > 0;) {
                 bytes.append(buffer, static_cast<std::size_t>(got));
             }
+            {
+                std::lock_guard lock(mutex_);
+                jobs_.push_back(std::move(bytes));
+            }
+            for (auto until = std::chrono::steady_clock::now() + holdFor_;
+                 !stopping_ && std::chrono::steady_clock::now() < until;) {
+                std::this_thread::sleep_for(20ms);
+            }
             ::close(connection);
-            std::lock_guard lock(mutex_);
-            jobs_.push_back(std::move(bytes));
         }
     }
 
+    std::chrono::milliseconds holdFor_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
@@ -219,12 +228,122 @@ class SilentListener {
     std::thread thread_;
 };
 
+// A loopback stand-in for a slow print service: it passes every connection on to the service
+// on `port`, but holds the service's answer to each request of one operation (Create-Job, say)
+// for a while before passing it on.
+class SlowAnswerProxy {
+  public:
+    SlowAnswerProxy(int port, int operation, std::chrono::milliseconds holdAnswerFor)
+        : target_(port), operation_(operation), hold_(holdAnswerFor) {
+        listener_ = listenOnLoopback(port_);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~SlowAnswerProxy() {
+        stopping_ = true;
+        thread_.join();
+        for (std::thread& pipe : pipes_) {
+            pipe.join();
+        }
+        ::close(listener_);
+    }
+    SlowAnswerProxy(const SlowAnswerProxy&) = delete;
+    SlowAnswerProxy& operator=(const SlowAnswerProxy&) = delete;
+
+    std::string server() const { return "127.0.0.1:" + std::to_string(port_); }
+    int answersHeld() const { return held_; }
+
+  private:
+    void serve() {
+        while (!stopping_) {
+            pollfd wait{listener_, POLLIN, 0};
+            if (::poll(&wait, 1, 50) != 1) {
+                continue;
+            }
+            const int client = ::accept(listener_, nullptr, nullptr);
+            if (client < 0) {
+                continue;
+            }
+            const int service = ::socket(AF_INET, SOCK_STREAM, 0);
+            const sockaddr_in address = loopback(target_);
+            if (::connect(service, reinterpret_cast<const sockaddr*>(&address), sizeof address) !=
+                0) {
+                ::close(client);
+                ::close(service);
+                continue;
+            }
+            pipes_.emplace_back([this, client, service] { pass(client, service); });
+        }
+    }
+
+    // Both ways at once, until either side ends. A request of the held operation is found by
+    // the IPP message's first bytes (the version, then the operation) right after the HTTP
+    // headers; the service's next answer on that connection is held back.
+    void pass(int client, int service) {
+        std::string request;
+        bool holdNext = false;
+        char buffer[65536];
+        while (!stopping_) {
+            pollfd ends[2] = {{client, POLLIN, 0}, {service, POLLIN, 0}};
+            if (::poll(ends, 2, 50) <= 0) {
+                continue;
+            }
+            if ((ends[0].revents & (POLLIN | POLLHUP)) != 0) {
+                const ssize_t got = ::read(client, buffer, sizeof buffer);
+                if (got <= 0 || ::write(service, buffer, static_cast<std::size_t>(got)) != got) {
+                    break;
+                }
+                request.append(buffer, static_cast<std::size_t>(got));
+                std::string mark = "\r\n\r\n\x02";
+                mark += '\0';
+                mark += static_cast<char>(operation_ >> 8);
+                mark += static_cast<char>(operation_ & 0xFF);
+                if (request.find(mark) != std::string::npos) {
+                    holdNext = true;
+                    request.clear();
+                } else if (request.size() > 8) {
+                    request.erase(0, request.size() - 8);
+                }
+            }
+            if ((ends[1].revents & (POLLIN | POLLHUP)) != 0) {
+                const ssize_t got = ::read(service, buffer, sizeof buffer);
+                if (got <= 0) {
+                    break;
+                }
+                if (holdNext) {
+                    holdNext = false;
+                    ++held_;
+                    for (auto until = std::chrono::steady_clock::now() + hold_;
+                         !stopping_ && std::chrono::steady_clock::now() < until;) {
+                        std::this_thread::sleep_for(20ms);
+                    }
+                }
+                if (::write(client, buffer, static_cast<std::size_t>(got)) != got) {
+                    break;
+                }
+            }
+        }
+        ::close(client);
+        ::close(service);
+    }
+
+    int target_;
+    int operation_;
+    std::chrono::milliseconds hold_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> held_{0};
+    std::vector<std::thread> pipes_;
+    std::thread thread_;
+};
+
 // A print service of the test's own: cupsd in the foreground with its configuration, spool,
 // state and logs in a temporary folder, listening on a free loopback port only, with no
 // browsing and no sharing. The machine's own service is never touched.
 class PrintService {
   public:
-    PrintService() {
+    // `settings` are more lines for the service's configuration (PreserveJobHistory No, say).
+    explicit PrintService(std::string settings = "") : settings_(std::move(settings)) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "testamero-cups-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
@@ -332,7 +451,11 @@ class PrintService {
             std::filesystem::create_directory_symlink(std::string("/usr/lib/cups/") + part,
                                                       file("bin/") + part);
         }
-        std::filesystem::create_symlink("/usr/lib/cups/backend/socket", file("bin/backend/socket"));
+        // The socket printer, and the network printers a queue made on demand reaches.
+        for (const char* backend : {"socket", "ipp", "ipps", "dnssd"}) {
+            std::filesystem::create_symlink(std::string("/usr/lib/cups/backend/") + backend,
+                                            file("bin/backend/") + backend);
+        }
         const std::string paperOut = file("bin/backend/paperout");
         std::ofstream(paperOut) << "#!/bin/sh\n"
                                    "# Asked for its devices, it finds none.\n"
@@ -358,6 +481,7 @@ class PrintService {
             << "Listen 127.0.0.1:" << port << "\n"
             << "Browsing No\nBrowseLocalProtocols none\nDefaultShared No\nWebInterface No\n"
             << "DefaultAuthType None\nLogLevel info\nMaxLogSize 0\n"
+            << settings_ << (settings_.empty() ? "" : "\n")
             << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
             << "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n"
             << "<Policy login-to-print>\n"
@@ -420,6 +544,7 @@ class PrintService {
         pid_ = 0;
     }
 
+    std::string settings_;
     std::string folder_;
     int port_ = 0;
     pid_t pid_ = 0;

@@ -32,7 +32,7 @@ PrinterChoice printerChoiceFrom(const char* setting);
 inline constexpr const char* kNoPrintQueuePrefix = "testamero: no print queue: ";
 
 // Opens the printer the setting asks for, once, at start. With no setting the parallel printer
-// comes first when its device is there, then the print service's default queue when there is
+// comes first when its device is there, then the user's default destination when there is
 // one; with neither, the parallel printer stands for an absent printer, as it always has. A
 // print queue whose module cannot be loaded is absent, and why is written to `complaints` in
 // one line. A PDF document takes its fonts from the source.

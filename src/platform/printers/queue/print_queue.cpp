@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -32,6 +33,9 @@ constexpr std::chrono::milliseconds kConnectWait{1000};
 
 constexpr double kHundredthsOfMillimetrePerInch = 2540;
 
+constexpr const char* kNoQueueMade = "THE PRINT SERVICE MADE NO QUEUE FOR THE PRINTER.";
+constexpr const char* kNoDefault = "THE PRINT SERVICE HAS NO DEFAULT QUEUE.";
+
 static_assert(static_cast<int>(JobState::Pending) == IPP_JSTATE_PENDING &&
               static_cast<int>(JobState::Held) == IPP_JSTATE_HELD &&
               static_cast<int>(JobState::Processing) == IPP_JSTATE_PROCESSING &&
@@ -55,54 +59,21 @@ const char* noPassword(const char*, http_t*, const char*, const char*, void*) {
     return nullptr;
 }
 
-// The causes the user is shown: the service's silence, the queue it does not have, and its own
-// words, control characters and all made blanks so that they cannot steer the terminal.
-constexpr const char* kServiceSilent = "THE PRINT SERVICE DOES NOT ANSWER.";
-constexpr const char* kNoDefaultQueue = "THE PRINT SERVICE HAS NO DEFAULT QUEUE.";
-
-std::string noQueueNamed(const std::string& name) {
-    std::string cause = "THE PRINT SERVICE HAS NO QUEUE NAMED ";
-    cause += name;
-    cause += '.';
-    return cause;
-}
-
-std::string serviceSays(std::string_view words) {
-    if (words.empty()) {
-        return {};
-    }
-    std::string cause = "PRINT SERVICE: ";
-    for (const char letter : words) {
-        cause += static_cast<unsigned char>(letter) < 32 || letter == 127 ? ' ' : letter;
-    }
-    return cause;
-}
-
-// The status text of the request answered last (the IPP status message, or its standard words).
-std::string serviceSaysOfLastRequest() {
-    const char* said = cupsLastErrorString();
-    return said != nullptr ? serviceSays(said) : std::string();
-}
-
-// What a look at the job and its queue says in words: the job's message before the queue's.
-std::string causeOf(const QueueState& state) {
-    if (!state.reached) {
-        return kServiceSilent;
-    }
-    return state.messages.empty() ? std::string() : serviceSays(state.messages.front());
-}
-
 double seconds(std::chrono::milliseconds length) {
     return std::chrono::duration<double>(length).count();
 }
 
-ipp_t* newRequest(ipp_op_t operation, const std::string& printerUri) {
-    ipp_t* request = ippNewRequest(operation);
+void setRequestLanguage(ipp_t* request) {
     ipp_attribute_t* language =
         ippFindAttribute(request, "attributes-natural-language", IPP_TAG_LANGUAGE);
     if (language != nullptr) {
         ippSetString(request, &language, 0, kRequestLanguage);
     }
+}
+
+ipp_t* newRequest(ipp_op_t operation, const std::string& printerUri) {
+    ipp_t* request = ippNewRequest(operation);
+    setRequestLanguage(request);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                  printerUri.c_str());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
@@ -130,6 +101,30 @@ void addMessage(QueueState& state, ipp_t* response, const char* name) {
     if (const char* said = stringOf(response, name); said != nullptr && *said != '\0') {
         state.messages.emplace_back(said);
     }
+}
+
+// The destination the environment makes the user's default, as the service's own commands read
+// it: LPDEST, else PRINTER unless it names the traditional "lp"; libcups' list marks only the
+// default from the user's options or the service.
+std::string defaultFromEnvironment() {
+    const char* chosen = std::getenv("LPDEST");
+    if (chosen == nullptr) {
+        chosen = std::getenv("PRINTER");
+        if (chosen != nullptr && std::string_view(chosen) == "lp") {
+            chosen = nullptr;
+        }
+    }
+    return chosen != nullptr ? chosen : "";
+}
+
+// The name as it was given, its control characters made blanks so that it cannot steer the
+// terminal it is shown on.
+std::string noDestinationNamed(const std::string& name) {
+    std::string cause = "THE PRINT SERVICE HAS NO QUEUE NAMED ";
+    for (const char letter : name) {
+        cause += static_cast<unsigned char>(letter) < 32 || letter == 127 ? ' ' : letter;
+    }
+    return cause + ".";
 }
 
 // The paper the queue prints on by default, in points, from its name; a raw queue has no driver
@@ -177,6 +172,20 @@ struct PrintQueue::Reply {
         return response != nullptr &&
                ippGetStatusCode(response.get()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
     }
+    // The service answered that it has no such job or queue.
+    bool notFound() const {
+        return response != nullptr &&
+               ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND;
+    }
+    // Why the request failed, as a failure's cause: the service's words for a refusal.
+    std::string why() const {
+        if (!reached) {
+            return kServiceSilent;
+        }
+        const char* said =
+            response != nullptr ? stringOf(response.get(), "status-message") : nullptr;
+        return serviceSays(said != nullptr ? said : cupsLastErrorString());
+    }
 };
 
 std::optional<PaperSize> PrintQueue::pagePaper() const {
@@ -193,14 +202,15 @@ PrintQueue::PrintQueue(std::string name, std::chrono::milliseconds waitingTime)
 PrintQueue::~PrintQueue() {
     leave();
     disconnect();
+    forgetDestination();
 }
 
 bool PrintQueue::available() const {
-    return !printerUri_.empty();
+    return !printerUri_.empty() || onDemand_;
 }
 
 std::string PrintQueue::absenceCause() const {
-    return available() ? std::string() : absenceCause_;
+    return available() ? std::string() : cause_;
 }
 
 void PrintQueue::reopen() {
@@ -211,6 +221,13 @@ void PrintQueue::reopen() {
 void PrintQueue::leave() {
     cancelJob();
     cancelJobsLeftBehind();
+}
+
+void PrintQueue::forgetDestination() {
+    if (destination_ != nullptr) {
+        cupsFreeDests(1, destination_);
+        destination_ = nullptr;
+    }
 }
 
 bool PrintQueue::connect(std::chrono::milliseconds waitForEachAnswer) {
@@ -250,46 +267,80 @@ PrintQueue::Reply PrintQueue::replyTo(ipp_t* response) {
     return {true, std::move(answer)};
 }
 
-// The queue's address and paper are asked for by name (the default queue's name first); a
-// queue with a driver names the paper it prints on, and one whose paper is unknown, or too
-// small for the will's lines, is sent the bytes as they are. A service that does not answer
-// soon, a queue that is not there and one the program may not look at are all no printer.
+// The destination is found as `lp` finds it, in the list the service and the user's options
+// make (on the port's own connection, so that every request is bounded), by name and instance,
+// or the default one; then its queue is asked for its paper. A queue with a driver names the
+// paper it prints on, and one whose paper is unknown, or too small for the will's lines, is
+// sent the bytes as they are. A service that does not answer soon, a destination that is not
+// there and one the program may not look at are all no printer.
 void PrintQueue::lookUp() {
     printerUri_.clear();
+    onDemand_ = false;
     page_.reset();
-    absenceCause_ = kServiceSilent;
+    forgetDestination();
+    cause_ = kServiceSilent;
     if (!connect(kLookUpWait)) {
         return;
     }
-    std::string name = name_;
-    if (name.empty()) {
-        const char* defaultName = cupsGetDefault2(connection_);
-        if (defaultName == nullptr) {
-            absenceCause_ = kNoDefaultQueue;
-            disconnect();
-            return;
-        }
-        name = defaultName;
+    const std::string chosen = name_.empty() ? defaultFromEnvironment() : name_;
+    const std::size_t slash = chosen.find('/');
+    const std::string name = chosen.substr(0, slash);
+    const std::string instance =
+        slash == std::string::npos ? std::string() : chosen.substr(slash + 1);
+    // libcups asks the service more than once while it makes the list, each time with the whole
+    // wait; one short question first finds a service that does not answer.
+    ipp_t* probe = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    setRequestLanguage(probe);
+    if (!ask(probe, "/").reached) {
+        return;
     }
-    std::array<char, 1024> uri{};
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri.data(), static_cast<int>(uri.size()), "ipp", nullptr,
-                     "localhost", ippPort(), "/printers/%s", name.c_str());
-    ipp_t* request = newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, uri.data());
-    static constexpr std::array<const char*, 2> attributes{"printer-uri-supported",
-                                                           "media-default"};
-    requestAttributes(request, attributes);
-    const Reply printer = ask(request, resourceOf(uri.data()));
-    if (!printer.succeeded()) {
-        if (printer.reached) {
-            absenceCause_ = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND
-                                ? noQueueNamed(name)
-                                : serviceSaysOfLastRequest();
-        }
+    cups_dest_t* destinations = nullptr;
+    const int count = cupsGetDests2(connection_, &destinations);
+    if (cups_dest_t* found =
+            cupsGetDest(name.empty() ? nullptr : name.c_str(),
+                        instance.empty() ? nullptr : instance.c_str(), count, destinations);
+        found != nullptr) {
+        cupsCopyDest(found, 0, &destination_);
+    }
+    cupsFreeDests(count, destinations);
+    if (destination_ == nullptr) {
+        cause_ = count == 0 && !answeredWithoutAMessage(cupsLastError()) ? kServiceSilent
+                 : chosen.empty()                                        ? kNoDefault
+                                  : noDestinationNamed(chosen);
+    }
+    const char* address = destination_ != nullptr
+                              ? cupsGetOption("printer-uri-supported", destination_->num_options,
+                                              destination_->options)
+                              : nullptr;
+    // A printer found on the network has no queue until it is printed to, as with `lp`.
+    if (address == nullptr && destination_ != nullptr &&
+        cupsGetOption("device-uri", destination_->num_options, destination_->options) != nullptr) {
+        onDemand_ = true;
+        httpSetTimeout(connection_, seconds(kRequestWait), nullptr, nullptr);
+        return;
+    }
+    if (address == nullptr || !learnQueue(address)) {
+        forgetDestination();
         disconnect();
         return;
     }
+    // From now on each request may take the longer wait of printing.
+    httpSetTimeout(connection_, seconds(kRequestWait), nullptr, nullptr);
+}
+
+// The queue at this address, and the paper it prints on; false when the service does not tell.
+bool PrintQueue::learnQueue(const std::string& uri) {
+    ipp_t* request = newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, uri);
+    static constexpr std::array<const char*, 2> attributes{"printer-uri-supported",
+                                                           "media-default"};
+    requestAttributes(request, attributes);
+    const Reply printer = ask(request, resourceOf(uri));
+    if (!printer.succeeded()) {
+        cause_ = printer.why();
+        return false;
+    }
     const char* supported = stringOf(printer.response.get(), "printer-uri-supported");
-    printerUri_ = supported != nullptr ? supported : uri.data();
+    printerUri_ = supported != nullptr ? supported : uri;
     resource_ = resourceOf(printerUri_);
     const char* paperName = stringOf(printer.response.get(), "media-default");
     if (const std::optional<PaperSize> paper = paperSize(paperName)) {
@@ -297,34 +348,60 @@ void PrintQueue::lookUp() {
             page_ = Page{*layout, *paper, paperName};
         }
     }
-    // From now on each request may take the longer wait of printing.
-    httpSetTimeout(connection_, seconds(kRequestWait), nullptr, nullptr);
+    return true;
 }
 
-// The job is asked about first: once it has completed, nothing else matters.
+// The service makes the temporary queue of a printer found on the network when asked about
+// it in detail, and names it in the destination's options.
+bool PrintQueue::makeQueueOnDemand() {
+    if (connection_ == nullptr && !connect(kRequestWait)) {
+        return false;
+    }
+    cups_dinfo_t* details = cupsCopyDestInfo(connection_, destination_);
+    if (details == nullptr) {
+        disconnect();
+        return false;
+    }
+    cupsFreeDestInfo(details);
+    const char* address =
+        cupsGetOption("printer-uri-supported", destination_->num_options, destination_->options);
+    if (address == nullptr || !learnQueue(address)) {
+        return false;
+    }
+    onDemand_ = false;
+    return true;
+}
+
+// The job is asked about first: once it has completed, nothing else matters. A job or a queue
+// the service says it does not have is told apart from a service that does not answer.
 QueueState PrintQueue::look() {
     QueueState state;
-    // A job the service does not answer for is still taken to be on its way.
     const auto unanswered = [&] {
         state.reached = false;
-        state.jobState = jobId_ != 0 ? JobState::Processing : JobState::None;
         return state;
     };
     if (jobId_ != 0) {
         ipp_t* request = newRequest(IPP_OP_GET_JOB_ATTRIBUTES, printerUri_);
         ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
-        static constexpr std::array<const char*, 2> jobAttributes{"job-state",
-                                                                  "job-printer-state-message"};
+        static constexpr std::array<const char*, 4> jobAttributes{"job-state", "job-state-message",
+                                                                  "job-printer-state-message",
+                                                                  "job-impressions-completed"};
         requestAttributes(request, jobAttributes);
         const Reply job = ask(request, resource_);
-        if (!job.succeeded()) {
+        if (job.notFound()) {
+            state.jobKnown = false;
+        } else if (!job.succeeded()) {
             return unanswered();
+        } else {
+            ipp_t* response = job.response.get();
+            state.jobState = static_cast<JobState>(integerOf(response, "job-state"));
+            if (state.jobState == JobState::Completed) {
+                return state;
+            }
+            state.impressionsCompleted = integerOf(response, "job-impressions-completed");
+            addMessage(state, response, "job-state-message");
+            addMessage(state, response, "job-printer-state-message");
         }
-        state.jobState = static_cast<JobState>(integerOf(job.response.get(), "job-state"));
-        if (state.jobState == JobState::Completed) {
-            return state;
-        }
-        addMessage(state, job.response.get(), "job-printer-state-message");
     }
     ipp_t* request = newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, printerUri_);
     static constexpr std::array<const char*, 4> printerAttributes{
@@ -332,6 +409,10 @@ QueueState PrintQueue::look() {
         "printer-is-accepting-jobs"};
     requestAttributes(request, printerAttributes);
     const Reply printer = ask(request, resource_);
+    if (printer.notFound()) {
+        state.queueKnown = false;
+        return state;
+    }
     if (!printer.succeeded()) {
         return unanswered();
     }
@@ -356,42 +437,55 @@ QueueState PrintQueue::look() {
 }
 
 // A queue that is stopped or refuses jobs is found before a job is made, so no job is left
-// waiting in it. The page is the same at every width: the channel sends lines of up to 80
-// characters whatever the width (a name longer than the width is printed whole), and each must
-// stay one line.
+// waiting in it; a service that does not answer is given the waiting time to, and a queue
+// that has gone since the look-up is no longer there. The page is the same at every width: the
+// channel sends lines of up to 80 characters whatever the width (a name longer than the width
+// is printed whole), and each must stay one line.
 CopyStart PrintQueue::beginCopy(float charactersPerLine) {
     static_cast<void>(charactersPerLine);
     leave();
     if (!available()) {
-        return {PrinterAnswer::Fault, std::nullopt, absenceCause_};
+        return {PrinterAnswer::Fault, std::nullopt, cause_};
     }
-    const QueueState before = look();
-    if (!before.reached) {
-        return {PrinterAnswer::Timeout, std::nullopt, kServiceSilent};
+    cause_.clear();
+    if (onDemand_ && !makeQueueOnDemand()) {
+        cause_ = kNoQueueMade;
+        return {PrinterAnswer::Fault, std::nullopt, cause_};
     }
-    if (const PrinterAnswer answer = answerForQueueState(before, waitingTime_);
-        answer != PrinterAnswer::Accepted) {
-        return {answer, std::nullopt, causeOf(before)};
+    const QueueState before =
+        waitForAnswer([this] { return look(); }, waitingTime_, clock_, sleeper_);
+    if (const QueueReading reading = answerForQueueState(before);
+        reading.progress != JobProgress::MakingProgress) {
+        return {failWith(reading), std::nullopt, cause_};
     }
     reasonsBeforeJob_ = before.printerReasons;
 
     ipp_t* create = newRequest(IPP_OP_CREATE_JOB, printerUri_);
     ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, kJobTitle);
-    // The document is laid out on the queue's paper already, which the job asks for by name.
-    if (page_) {
-        int optionCount = 0;
-        cups_option_t* options = nullptr;
-        optionCount = cupsAddOption("media", page_->paperName.c_str(), optionCount, &options);
-        cupsEncodeOptions2(create, optionCount, options, IPP_TAG_JOB);
-        cupsFreeOptions(optionCount, options);
+    // The destination's options (an instance's copies, say) as `lp` would send them; a page
+    // queue's document is laid out on the queue's paper already, which the job asks for by name.
+    int optionCount = 0;
+    cups_option_t* options = nullptr;
+    for (int index = 0; index < destination_->num_options; ++index) {
+        optionCount = cupsAddOption(destination_->options[index].name,
+                                    destination_->options[index].value, optionCount, &options);
     }
+    if (page_) {
+        optionCount = cupsAddOption("media", page_->paperName.c_str(), optionCount, &options);
+    }
+    cupsEncodeOptions2(create, optionCount, options, IPP_TAG_JOB);
+    cupsFreeOptions(optionCount, options);
     const Reply created = ask(create, resource_);
+    // The service may have made the job all the same: it is found and cancelled before the
+    // copy fails, and again as the channel leaves the queue if the service cannot be reached.
     if (!created.reached) {
-        return {PrinterAnswer::Timeout, std::nullopt, kServiceSilent};
+        unansweredCreateAt_ = printerUri_;
+        cancelJobsLeftBehind();
+        return {failJob(PrinterAnswer::Timeout, created.why()), std::nullopt, cause_};
     }
     const int job = created.succeeded() ? integerOf(created.response.get(), "job-id") : 0;
     if (job <= 0) {
-        return {PrinterAnswer::Fault, std::nullopt, serviceSaysOfLastRequest()};
+        return {failJob(PrinterAnswer::Fault, created.why()), std::nullopt, cause_};
     }
     jobId_ = job;
 
@@ -404,9 +498,9 @@ CopyStart PrintQueue::beginCopy(float charactersPerLine) {
     ippAddBoolean(document.get(), IPP_TAG_OPERATION, "last-document", 1);
     if (cupsSendRequest(connection_, document.get(), resource_.c_str(), CUPS_LENGTH_VARIABLE) !=
         HTTP_STATUS_CONTINUE) {
-        std::string cause = serviceSaysOfLastRequest();
+        std::string why = serviceSays(cupsLastErrorString());
         disconnect();
-        return {failJob(PrinterAnswer::Fault), std::nullopt, std::move(cause)};
+        return {failJob(PrinterAnswer::Fault, std::move(why)), std::nullopt, cause_};
     }
     documentOpen_ = true;
     if (page_) {
@@ -427,7 +521,7 @@ PrinterReply PrintQueue::send(std::string_view bytes) {
         return {0, PrinterAnswer::Accepted};
     }
     if (cupsWriteRequestData(connection_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
-        return {0, failJob(PrinterAnswer::Fault)};
+        return {0, failJob(PrinterAnswer::Fault, serviceSays(cupsLastErrorString())), cause_};
     }
     return {bytes.size(), PrinterAnswer::Accepted};
 }
@@ -436,31 +530,35 @@ PrinterReply PrintQueue::send(std::string_view bytes) {
 // cannot be reached: the job may be on its way all the same.
 CopyEnd PrintQueue::endCopy() {
     if (!documentOpen_) {
-        return failJob(PrinterAnswer::Fault);
+        return {failJob(PrinterAnswer::Fault, ""), cause_};
     }
     documentOpen_ = false;
     const Reply finished = replyTo(cupsGetResponse(connection_, resource_.c_str()));
     if (finished.reached && !finished.succeeded()) {
-        std::string cause = serviceSaysOfLastRequest();
-        return {failJob(PrinterAnswer::Fault), std::move(cause)};
+        return {failJob(PrinterAnswer::Fault, finished.why()), cause_};
     }
-    // The last look is the one that decided, and its words are the cause.
-    QueueState last;
-    const PrinterAnswer answer = waitForJob(
-        [&] {
-            last = look();
-            return last;
-        },
-        reasonsBeforeJob_, waitingTime_, clock_, sleeper_);
-    if (answer != PrinterAnswer::Accepted) {
-        return {failJob(answer), causeOf(last)};
+    const QueueReading reading =
+        waitForJob([this] { return look(); }, reasonsBeforeJob_, waitingTime_, clock_, sleeper_);
+    if (reading.progress != JobProgress::Done) {
+        return {failWith(reading), cause_};
     }
     jobId_ = 0;
     return PrinterAnswer::Accepted;
 }
 
-PrinterAnswer PrintQueue::failJob(PrinterAnswer answer) {
+// A queue that has gone is no printer from now on, so the channel shows it as one that is not
+// there, as at start.
+PrinterAnswer PrintQueue::failWith(const QueueReading& reading) {
+    const PrinterAnswer answer = failJob(reading.answer, reading.reason);
+    if (reading.queueGone) {
+        printerUri_.clear();
+    }
+    return answer;
+}
+
+PrinterAnswer PrintQueue::failJob(PrinterAnswer answer, std::string cause) {
     cancelJob();
+    cause_ = std::move(cause);
     return answer;
 }
 
@@ -484,6 +582,63 @@ void PrintQueue::cancelJob() {
 
 void PrintQueue::cancelJobsLeftBehind() {
     std::erase_if(jobsToCancel_, [this](const JobToCancel& job) { return cancelReached(job); });
+    if (!unansweredCreateAt_.empty() && cancelJobsMadeFor(unansweredCreateAt_)) {
+        unansweredCreateAt_.clear();
+    }
+}
+
+// The unfinished jobs of this user on the queue that carry the program's job name; false when
+// the service did not answer the question.
+bool PrintQueue::cancelJobsMadeFor(const std::string& printerUri) {
+    ipp_t* request = newRequest(IPP_OP_GET_JOBS, printerUri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr,
+                 "not-completed");
+    ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
+    static constexpr std::array<const char*, 3> attributes{"job-id", "job-name",
+                                                           "job-originating-user-name"};
+    requestAttributes(request, attributes);
+    const Reply jobs = ask(request, resourceOf(printerUri));
+    if (!jobs.reached) {
+        return false;
+    }
+    ipp_t* response = jobs.response.get();
+    const std::string_view user = cupsUser();
+    std::vector<int> ours;
+    // Each job is a group of attributes of its own, ended by a separator.
+    int id = 0;
+    bool named = false;
+    bool owned = false;
+    const auto endOfJob = [&] {
+        if (id > 0 && named && owned) {
+            ours.push_back(id);
+        }
+        id = 0;
+        named = owned = false;
+    };
+    for (ipp_attribute_t* attribute = response != nullptr ? ippFirstAttribute(response) : nullptr;
+         attribute != nullptr; attribute = ippNextAttribute(response)) {
+        const char* name = ippGetName(attribute);
+        if (name == nullptr || ippGetGroupTag(attribute) != IPP_TAG_JOB) {
+            endOfJob();
+            continue;
+        }
+        const std::string_view attributeName = name;
+        const char* text = ippGetString(attribute, 0, nullptr);
+        if (attributeName == "job-id") {
+            id = ippGetInteger(attribute, 0);
+        } else if (attributeName == "job-name") {
+            named = text != nullptr && std::string_view(text) == kJobTitle;
+        } else if (attributeName == "job-originating-user-name") {
+            owned = text != nullptr && std::string_view(text) == user;
+        }
+    }
+    endOfJob();
+    for (const int job : ours) {
+        if (const JobToCancel left{printerUri, job}; !cancelReached(left)) {
+            jobsToCancel_.push_back(left);
+        }
+    }
+    return true;
 }
 
 bool PrintQueue::cancelReached(const JobToCancel& job) {

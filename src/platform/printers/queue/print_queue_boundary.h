@@ -19,7 +19,7 @@ extern "C" {
 
 struct TestameroPrintQueue;
 
-// Looks the queue up (an empty name is the print service's default queue). Null only when the
+// Looks the queue up (an empty name is the user's default destination). Null only when the
 // module could not make its state; a queue that is not there is a handle all the same.
 TestameroPrintQueue* testameroOpenPrintQueue(const char* name) noexcept;
 // 1 when the queue was there when it was last looked up, else 0.

@@ -107,7 +107,7 @@ class ModulePrintQueue final : public PrinterPort {
         int linesPerPage = 0;
         const PrinterAnswer answer =
             answerFrom(functions_.beginCopy(queue_, charactersPerLine, &linesPerPage));
-        const std::string cause = lastCause();
+        const std::string cause = causeAfterCall();
         PaperSize paper;
         if (answer == PrinterAnswer::Accepted &&
             functions_.paper(queue_, &paper.width, &paper.length) != 0) {
@@ -125,15 +125,23 @@ class ModulePrintQueue final : public PrinterPort {
             const PrinterReply sent = sendToModule(document);
             if (sent.answer != PrinterAnswer::Accepted || sent.taken < document.size()) {
                 return {sent.answer == PrinterAnswer::Accepted ? PrinterAnswer::Fault : sent.answer,
-                        sent.cause};
+                        causeAfterCall()};
             }
         }
         const PrinterAnswer answer = answerFrom(functions_.endCopy(queue_));
-        return {answer, lastCause()};
+        return {answer, causeAfterCall()};
     }
     void nameTestator(std::string_view name) override { info_ = pdfInfoFor(name); }
 
   private:
+    // A queue found gone during a copy is absent from then on, for the cause that call gave.
+    std::string causeAfterCall() {
+        std::string cause = lastCause();
+        if (!available()) {
+            absence_ = cause;
+        }
+        return cause;
+    }
     std::string lastCause() const {
         const char* cause = functions_.cause(queue_);
         return cause != nullptr ? std::string(cause) : std::string();

@@ -4,6 +4,7 @@
 #include <array>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 namespace testamero {
 
@@ -47,7 +48,45 @@ bool saysUnreachable(const QueueState& state) {
     });
 }
 
+// The program's words for the state, then the service's first words about it, if any.
+std::string reasonFrom(const QueueState& state, const char* ours) {
+    std::string reason = ours;
+    for (const std::string& said : state.messages) {
+        if (!said.empty()) {
+            return reason + "\n" + serviceSays(said);
+        }
+    }
+    return reason;
+}
+
+QueueReading failed(PrinterAnswer answer, std::string reason) {
+    return {JobProgress::Failed, answer, std::move(reason), false};
+}
+
+QueueReading stopped(PrinterAnswer answer, std::string reason) {
+    return {JobProgress::Stopped, answer, std::move(reason), false};
+}
+
+QueueReading onItsWay() {
+    return {JobProgress::MakingProgress, PrinterAnswer::Accepted, "", false};
+}
+
+bool isPaperOut(const std::string& reason) {
+    return hasBase(reason, "media-empty") || hasBase(reason, "media-needed");
+}
+
 }  // namespace
+
+std::string serviceSays(std::string_view words) {
+    if (words.empty()) {
+        return {};
+    }
+    std::string said = "PRINT SERVICE: ";
+    for (const char letter : words) {
+        said += static_cast<unsigned char>(letter) < 32 || letter == 127 ? ' ' : letter;
+    }
+    return said;
+}
 
 bool printerIsUnreachable(const QueueState& state) {
     return !state.reached ||
@@ -55,45 +94,76 @@ bool printerIsUnreachable(const QueueState& state) {
            saysUnreachable(state);
 }
 
-PrinterAnswer answerForQueueState(const QueueState& state, std::chrono::milliseconds waitingTime) {
+// Once the copy's document is whole at the service, a job the service no longer knows is one
+// it has finished with; a queue it no longer knows cannot print it. Rejecting jobs stops only
+// new ones, so it matters before the copy's job is made and not after.
+QueueReading answerForQueueState(const QueueState& state) {
+    if (!state.reached) {
+        return stopped(PrinterAnswer::Timeout, kServiceSilent);
+    }
+    if (state.jobState == JobState::Completed) {
+        return {JobProgress::Done, PrinterAnswer::Accepted, "", false};
+    }
+    if (!state.queueKnown) {
+        return {JobProgress::Failed, PrinterAnswer::Fault, "THE QUEUE IS NOT THERE ANY MORE.",
+                true};
+    }
+    if (!state.jobKnown) {
+        return {JobProgress::Done, PrinterAnswer::Accepted, "", false};
+    }
     switch (state.jobState) {
-        case JobState::Completed:
-            return PrinterAnswer::Accepted;
         // A held job waits for someone to release it, which nobody does while the program waits.
         case JobState::Held:
-        case JobState::Stopped:
+            return failed(PrinterAnswer::Fault, reasonFrom(state, "THE JOB IS HELD."));
         case JobState::Cancelled:
+            return failed(PrinterAnswer::Fault, reasonFrom(state, "THE JOB WAS CANCELLED."));
         case JobState::Aborted:
-            return PrinterAnswer::Fault;
+            return failed(PrinterAnswer::Fault, reasonFrom(state, "THE JOB WAS ABORTED."));
         case JobState::None:
+            if (state.printerState == QueueActivity::Stopped) {
+                return failed(PrinterAnswer::Fault, reasonFrom(state, "THE QUEUE IS STOPPED."));
+            }
+            if (!state.acceptingJobs) {
+                return failed(PrinterAnswer::Fault, reasonFrom(state, "THE QUEUE TAKES NO JOBS."));
+            }
+            // Before the copy has a job there is nothing for the printer to be out of paper or
+            // out of reach for.
+            return onItsWay();
         case JobState::Pending:
         case JobState::Processing:
+        case JobState::Stopped:
+        case JobState::Completed:
             break;
     }
-    if (state.printerState == QueueActivity::Stopped || !state.acceptingJobs) {
-        return PrinterAnswer::Fault;
-    }
-    // Before the copy has a job there is nothing for the printer to be out of paper or out of
-    // reach for.
-    if (state.jobState == JobState::None) {
-        return PrinterAnswer::Accepted;
-    }
     // A backend that finds the paper still out keeps the old reason rather than report it anew,
-    // so an old one counts once it has lasted the waiting time into the job.
+    // so an old one counts once nothing has moved for the waiting time.
     for (const std::string& reason : state.printerReasons) {
-        if (!hasBase(reason, "media-empty") && !hasBase(reason, "media-needed")) {
+        if (!isPaperOut(reason)) {
             continue;
         }
         const bool old = std::find(state.reasonsBeforeJob.begin(), state.reasonsBeforeJob.end(),
                                    reason) != state.reasonsBeforeJob.end();
-        if (!old || state.waitedFor >= waitingTime) {
-            return PrinterAnswer::OutOfPaper;
-        }
+        return old ? stopped(PrinterAnswer::OutOfPaper,
+                             reasonFrom(state, "THE PRINTER IS OUT OF PAPER."))
+                   : failed(PrinterAnswer::OutOfPaper,
+                            reasonFrom(state, "THE PRINTER IS OUT OF PAPER."));
     }
-    if (printerIsUnreachable(state) && state.unreachableFor >= waitingTime) {
-        return PrinterAnswer::Timeout;
+    if (state.jobState == JobState::Stopped) {
+        return stopped(PrinterAnswer::Timeout, reasonFrom(state, "THE JOB IS STOPPED."));
     }
-    return PrinterAnswer::Accepted;
+    if (state.printerState == QueueActivity::Stopped) {
+        return stopped(PrinterAnswer::Timeout, reasonFrom(state, "THE QUEUE IS STOPPED."));
+    }
+    if (printerIsUnreachable(state)) {
+        return stopped(PrinterAnswer::Timeout, reasonFrom(state, "THE PRINTER CANNOT BE REACHED."));
+    }
+    if (state.jobState == JobState::Processing || state.printerState == QueueActivity::Processing) {
+        return onItsWay();
+    }
+    // A job waiting on a queue that prints nothing, as a service that started again can leave
+    // one.
+    return stopped(PrinterAnswer::Timeout,
+                   reasonFrom(state, "THE JOB WAITS ON A QUEUE THAT IS NOT PRINTING."));
 }
 
 }  // namespace testamero

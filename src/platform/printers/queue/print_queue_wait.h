@@ -33,14 +33,20 @@ inline constexpr std::chrono::milliseconds kShortestLookInterval{5};
 inline constexpr std::chrono::milliseconds kLongestLookInterval{200};
 std::chrono::milliseconds lookIntervalAfter(std::chrono::milliseconds waitedFor);
 
-// Looks at the copy's job and its queue until the job has completed (Accepted) or their states
-// say what keeps the printer from it, given the reasons the queue showed before the job was
-// made. The time the copy has waited counts from the first look, the time the printer has been
-// cut off from the start of the first look of an unbroken run that found it so, since a look
-// at a service that does not answer takes a while of its own.
-PrinterAnswer waitForJob(const std::function<QueueState()>& look,
-                         const std::vector<std::string>& reasonsBeforeJob,
+// Looks at the queue until the service answers, for the waiting time at most: the last look.
+QueueState waitForAnswer(const std::function<QueueState()>& look,
                          std::chrono::milliseconds waitingTime, WaitingClock& clock,
                          Sleeper& sleeper);
+
+// Looks at the copy's job and its queue until the job is done (Accepted), a look says it has
+// failed, or it has stood still for the waiting time: no look found it on its way, and none
+// brought a new job state, a new count of pages printed or new words from the service. A
+// printer cut off does not move the wait on by what the service says while it retries. The
+// time counts from the start of the first look that stood still, since a look at a service
+// that does not answer takes a while of its own. The answer comes with the last look's reason.
+QueueReading waitForJob(const std::function<QueueState()>& look,
+                        const std::vector<std::string>& reasonsBeforeJob,
+                        std::chrono::milliseconds waitingTime, WaitingClock& clock,
+                        Sleeper& sleeper);
 
 }  // namespace testamero

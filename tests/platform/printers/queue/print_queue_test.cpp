@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "io/failure.h"
 #include "io/printer.h"
 #include "platform/printers/pdf/pdf_document.h"
 #include "support/pdf_words.h"
@@ -93,11 +94,18 @@ TEST_F(PrintQueueTest, EmptyNameIsTheServicesDefaultQueue) {
         << service_.completedJobs();
 }
 
+// Each says why it is not there.
 TEST_F(PrintQueueTest, MissingQueueOrNoServiceIsNoPrinter) {
-    EXPECT_FALSE(PrintQueue("nosuchqueue").available());
-    EXPECT_FALSE(PrintQueue("").available()) << "a service with no queues has no default";
+    const PrintQueue missing("nosuchqueue");
+    EXPECT_FALSE(missing.available());
+    EXPECT_EQ(missing.absenceCause(), "THE PRINT SERVICE HAS NO QUEUE NAMED nosuchqueue.");
+    const PrintQueue noDefault("");
+    EXPECT_FALSE(noDefault.available()) << "a service with no queues has no default";
+    EXPECT_EQ(noDefault.absenceCause(), "THE PRINT SERVICE HAS NO DEFAULT QUEUE.");
     cupsSetServer(("127.0.0.1:" + std::to_string(testing::freeLoopbackPort())).c_str());
-    EXPECT_FALSE(PrintQueue("nosuchqueue").available());
+    const PrintQueue noService("nosuchqueue");
+    EXPECT_FALSE(noService.available());
+    EXPECT_EQ(noService.absenceCause(), "THE PRINT SERVICE DOES NOT ANSWER.");
 }
 
 // The port says which: the queue the service does not have, no default queue, no service.
@@ -123,7 +131,7 @@ TEST_F(PrintQueueTest, QueueThatRefusesTheJobGivesTheServicesReason) {
     service_.administer({"cupsreject", "-r", "Closed for repairs", "lineprinter"});
     const CopyStart start = queue.beginCopy(80);
     EXPECT_EQ(start.answer, PrinterAnswer::Fault);
-    EXPECT_EQ(start.cause, "PRINT SERVICE: Closed for repairs");
+    EXPECT_EQ(start.cause, "THE QUEUE TAKES NO JOBS.\nPRINT SERVICE: Closed for repairs");
     expectNoJobLeft();
 }
 
@@ -301,6 +309,179 @@ TEST_F(PrintQueueTest, JobCancelledFromOutsideIsAFault) {
     EXPECT_EQ(printCopy(queue, "A LINE\r\n\f"), PrinterAnswer::Fault);
     canceller.join();
     expectNoJobLeft();
+}
+
+// What happens to the queue or its service while a copy's job is in the printer's hands (a
+// slow printer, which keeps the connection a few seconds after the last byte), and how the copy
+// ends: a queue that only rejects new jobs still prints it; a disabled one holds it, which is a
+// time-out once nothing has moved for the waiting time; a service that stops answering for a
+// moment is waited for; a queue taken away is a printer that is no longer there.
+struct MidJobCase {
+    const char* name;
+    std::function<void(PrintService&)> act;
+    PrinterAnswer answer;
+    bool stillThere;
+    // Whether the printer has the copy once when the copy ends: a job that failed may have
+    // reached it or not.
+    bool printedOnce;
+};
+
+const std::vector<MidJobCase> kMidJobCases = {
+    {"Rejected",
+     [](PrintService& service) {
+         service.administer({"cupsreject", "lineprinter"});
+     },
+     PrinterAnswer::Accepted, true, true},
+    {"Disabled",
+     [](PrintService& service) {
+         service.administer({"cupsdisable", "lineprinter"});
+     },
+     PrinterAnswer::Timeout, true, false},
+    {"ServiceHungForAMoment",
+     [](PrintService& service) {
+         service.pause();
+         std::this_thread::sleep_for(1500ms);
+         service.resume();
+     },
+     PrinterAnswer::Accepted, true, true},
+    {"ServiceEndedAndStartedAgain",
+     [](PrintService& service) {
+         service.end();
+         std::this_thread::sleep_for(500ms);
+         service.startAgain();
+     },
+     PrinterAnswer::Timeout, true, false},
+    {"QueueDeleted",
+     [](PrintService& service) {
+         service.administer({"lpadmin", "-x", "lineprinter"});
+     },
+     PrinterAnswer::Fault, false, false},
+};
+
+class MidJob : public PrintQueueTest, public ::testing::WithParamInterface<MidJobCase> {};
+
+TEST_P(MidJob, EndsAsTheUserExpectsAndLeavesNoJob) {
+    RawPrinterListener printer(4s);
+    service_.addRawQueue("lineprinter", printer.port());
+    PrintQueue queue("lineprinter", 3s);
+    ASSERT_TRUE(queue.available());
+    std::thread actor([&] {
+        for (int tries = 0; tries < 200 && printer.jobs().empty(); ++tries) {
+            std::this_thread::sleep_for(20ms);
+        }
+        GetParam().act(service_);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const PrinterAnswer answer = printCopy(queue, "A LINE\r\n\f");
+    const auto took = std::chrono::steady_clock::now() - started;
+    actor.join();
+    EXPECT_EQ(answer, GetParam().answer) << queue.lastCause() << "\n" << service_.errorLog();
+    EXPECT_LT(took, 20s);
+    EXPECT_EQ(queue.available(), GetParam().stillThere);
+    if (answer != PrinterAnswer::Accepted) {
+        EXPECT_NE(queue.lastCause(), "");
+    }
+    if (GetParam().printedOnce) {
+        EXPECT_EQ(printer.jobs(), std::vector<std::string>{"A LINE\r\n\f"});
+    }
+    expectNoJobLeft();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MidJob, ::testing::ValuesIn(kMidJobCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A service that keeps no job history forgets the job the moment it is printed: the copy is
+// done, not a service gone silent.
+TEST(PrintQueueWithoutHistory, ForgottenJobIsAPrintedCopy) {
+    PrintService service("PreserveJobHistory No");
+    ASSERT_TRUE(service.running());
+    cupsSetServer(service.server().c_str());
+    RawPrinterListener printer;
+    service.addRawQueue("lineprinter", printer.port());
+    PrintQueue queue("lineprinter", 3s);
+    ASSERT_TRUE(queue.beginCopy(80).answer == PrinterAnswer::Accepted);
+    ASSERT_EQ(queue.send("A LINE\r\n\f").answer, PrinterAnswer::Accepted);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(queue.endCopy().answer, PrinterAnswer::Accepted) << queue.lastCause();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+    EXPECT_EQ(printer.jobs(), std::vector<std::string>{"A LINE\r\n\f"});
+    EXPECT_EQ(service.unfinishedJobs(), "");
+    cupsSetServer(nullptr);
+}
+
+// A queue taken away after the program found it is, at the next copy, a printer that is not
+// there, as a queue missing at start is; once it is back, Y prints.
+TEST_F(PrintQueueTest, QueueDeletedAfterStartIsNoLongerThere) {
+    RawPrinterListener printer;
+    service_.addRawQueue("lineprinter", printer.port());
+    PrintQueue queue("lineprinter");
+    ASSERT_TRUE(queue.available());
+    service_.administer({"lpadmin", "-x", "lineprinter"});
+    Printer channel(queue);
+    EXPECT_NO_THROW(channel.beginCopy(80));
+    try {
+        channel.printLine("A LINE");
+        ADD_FAILURE() << "the line was printed";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.kind(), FailureKind::DeviceUnavailable);
+    }
+    EXPECT_EQ(queue.lastCause().substr(0, queue.lastCause().find('\n')),
+              "THE QUEUE IS NOT THERE ANY MORE.");
+    service_.addRawQueue("lineprinter", printer.port());
+    channel.restart();
+    ASSERT_EQ(printCopy(queue, "A LINE\r\n\f"), PrinterAnswer::Accepted);
+    EXPECT_EQ(printer.jobs(), std::vector<std::string>{"A LINE\r\n\f"});
+}
+
+// A service that has stopped when the copy begins is given the waiting time to come back.
+TEST_F(PrintQueueTest, ServiceEndedBeforeTheCopyTimesOutAfterTheWaitingTime) {
+    RawPrinterListener printer;
+    service_.addRawQueue("lineprinter", printer.port());
+    PrintQueue queue("lineprinter", 2s);
+    service_.end();
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(printCopy(queue, "A LINE\r\n\f"), PrinterAnswer::Timeout);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 2s);
+    EXPECT_EQ(queue.lastCause(), "THE PRINT SERVICE DOES NOT ANSWER.");
+    service_.startAgain();
+    expectNoJobLeft();
+}
+
+// A service slow to answer Create-Job (its answer held back past the request's limit) has made
+// the job all the same: it is found by its name and user and cancelled before the copy fails.
+TEST_F(PrintQueueTest, JobWhoseCreationWasAnsweredLateIsCancelled) {
+    RawPrinterListener printer;
+    service_.addRawQueue("lineprinter", printer.port());
+    const int port = std::stoi(service_.server().substr(service_.server().rfind(':') + 1));
+    testing::SlowAnswerProxy slow(port, IPP_OP_CREATE_JOB, 5s);
+    cupsSetServer(slow.server().c_str());
+    PrintQueue queue("lineprinter");
+    ASSERT_TRUE(queue.available());
+    EXPECT_EQ(printCopy(queue, "A LINE\r\n\f"), PrinterAnswer::Timeout);
+    EXPECT_EQ(slow.answersHeld(), 1);
+    expectNoJobLeft();
+    EXPECT_NE(service_.client({"lpstat", "-W", "completed", "-o"}).output, "")
+        << "no job was made, so none was cancelled";
+    EXPECT_TRUE(printer.jobs().empty());
+}
+
+// A class of the service is printed to at the address the service gives it.
+TEST_F(PrintQueueTest, ClassPrintsLikeAQueue) {
+    RawPrinterListener printer;
+    service_.addRawQueue("lineprinter", printer.port());
+    service_.administer({"lpadmin", "-p", "lineprinter", "-c", "office"});
+    service_.administer({"cupsenable", "office"});
+    service_.administer({"cupsaccept", "office"});
+    PrintQueue queue("office");
+    ASSERT_TRUE(queue.available());
+    ASSERT_EQ(printCopy(queue, "A LINE\r\n\f"), PrinterAnswer::Accepted) << queue.lastCause();
+    EXPECT_EQ(printer.jobs(), std::vector<std::string>{"A LINE\r\n\f"});
+    EXPECT_NE(service_.completedJobs().find("office-"), std::string::npos)
+        << service_.completedJobs();
+    // The service logs the address each job was made at.
+    const std::string log = testing::readWholeFile(service_.file("log/access_log"));
+    EXPECT_NE(log.find("\"POST /classes/office HTTP/1.1\" 200"), std::string::npos) << log;
+    EXPECT_EQ(log.find("/printers/office"), std::string::npos) << log;
 }
 
 // A will written by hand, printed on a page printer with paper of one size.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -49,6 +50,32 @@ QueueState completed() {
 QueueState held() {
     QueueState state = printing();
     state.jobState = JobState::Held;
+    return state;
+}
+
+QueueState pendingOnAnIdleQueue(std::vector<std::string> messages = {}) {
+    QueueState state = printing();
+    state.jobState = JobState::Pending;
+    state.printerState = QueueActivity::Idle;
+    state.messages = std::move(messages);
+    return state;
+}
+
+QueueState stoppedQueue() {
+    QueueState state = pendingOnAnIdleQueue({"Paused"});
+    state.printerState = QueueActivity::Stopped;
+    return state;
+}
+
+QueueState forgotten() {
+    QueueState state = printing();
+    state.jobKnown = false;
+    return state;
+}
+
+QueueState queueGone() {
+    QueueState state = forgotten();
+    state.queueKnown = false;
     return state;
 }
 
@@ -148,7 +175,92 @@ const std::vector<WaitCase> kWaitCases = {
      PrinterAnswer::OutOfPaper,
      0ms,
      0ms},
+    // A service that started again and left the job pending on a queue that prints nothing.
+    {"PendingOnAnIdleQueueForTheWaitingTime",
+     [](milliseconds at) { return at < 2000ms ? printing() : pendingOnAnIdleQueue(); },
+     0ms,
+     {},
+     PrinterAnswer::Timeout,
+     2000ms + kPrinterWaitingTime,
+     2000ms + kPrinterWaitingTime + 2 * kLongestLookInterval},
+    // New words from the service every few seconds are progress, however long the job takes.
+    {"NewWordsFromTheServiceKeepTheWaitGoing",
+     [](milliseconds at) {
+         return at < 30000ms ? pendingOnAnIdleQueue({std::to_string(at.count() / 4000)})
+                             : completed();
+     },
+     0ms,
+     {},
+     PrinterAnswer::Accepted,
+     30000ms,
+     30000ms + kLongestLookInterval},
+    {"PagesPrintedKeepTheWaitGoing",
+     [](milliseconds at) {
+         QueueState state = at < 30000ms ? pendingOnAnIdleQueue() : completed();
+         state.impressionsCompleted = static_cast<int>(at.count() / 5000);
+         return state;
+     },
+     0ms,
+     {},
+     PrinterAnswer::Accepted,
+     30000ms,
+     30000ms + kLongestLookInterval},
+    // A printer the service keeps trying says new words at each try, which are no progress.
+    {"RetryingPrinterWithNewWordsTimesOut",
+     [](milliseconds at) {
+         QueueState state = printing({"connecting-to-device"});
+         state.messages = {std::to_string(at.count() / 1000)};
+         return state;
+     },
+     0ms,
+     {},
+     PrinterAnswer::Timeout,
+     kPrinterWaitingTime,
+     kPrinterWaitingTime + kLongestLookInterval},
+    {"QueueDisabledInTheJob",
+     [](milliseconds at) { return at < 1000ms ? printing() : stoppedQueue(); },
+     0ms,
+     {},
+     PrinterAnswer::Timeout,
+     1000ms + kPrinterWaitingTime,
+     1000ms + kPrinterWaitingTime + 2 * kLongestLookInterval},
+    {"QueueDisabledAndEnabledAgainInTime",
+     [](milliseconds at) {
+         return at < 1000ms ? printing() : at < 8000ms ? stoppedQueue() : completed();
+     },
+     0ms,
+     {},
+     PrinterAnswer::Accepted,
+     8000ms,
+     8000ms + kLongestLookInterval},
+    {"ServiceSilentForAWhileThenDone",
+     [](milliseconds at) {
+         return at < 6000ms ? unanswered() : at < 9000ms ? printing() : completed();
+     },
+     2000ms,
+     {},
+     PrinterAnswer::Accepted,
+     9000ms,
+     9000ms + kLongestLookInterval},
+    {"JobForgottenOnceDone",
+     [](milliseconds at) { return at < 1000ms ? printing() : forgotten(); },
+     0ms,
+     {},
+     PrinterAnswer::Accepted,
+     1000ms,
+     1000ms + kLongestLookInterval},
+    {"QueueGoneInTheJobAtOnce",
+     [](milliseconds at) { return at < 1000ms ? printing() : queueGone(); },
+     0ms,
+     {},
+     PrinterAnswer::Fault,
+     1000ms,
+     1000ms + kLongestLookInterval},
 };
+
+PrinterAnswer answerOf(const QueueReading& reading) {
+    return reading.progress == JobProgress::Done ? PrinterAnswer::Accepted : reading.answer;
+}
 
 class WaitingLoop : public ::testing::TestWithParam<WaitCase> {};
 
@@ -162,7 +274,7 @@ TEST_P(WaitingLoop, AnswersWhenTheRuleSaysAndNotBefore) {
         }
         return state;
     };
-    EXPECT_EQ(waitForJob(look, wait.reasonsBeforeJob, kPrinterWaitingTime, time, time),
+    EXPECT_EQ(answerOf(waitForJob(look, wait.reasonsBeforeJob, kPrinterWaitingTime, time, time)),
               wait.answer);
     EXPECT_GE(time.elapsed, wait.earliest);
     EXPECT_LE(time.elapsed, wait.latest);
@@ -186,7 +298,7 @@ TEST(WaitingLoopPace, PausesBetweenLooksLongerAsTheJobGoesOn) {
     SteppedTime time;
     int looks = 0;
     const auto look = [&] { return ++looks < 5 ? printing() : completed(); };
-    EXPECT_EQ(waitForJob(look, {}, kPrinterWaitingTime, time, time), PrinterAnswer::Accepted);
+    EXPECT_EQ(waitForJob(look, {}, kPrinterWaitingTime, time, time).progress, JobProgress::Done);
     EXPECT_EQ(looks, 5);
     EXPECT_EQ(time.sleeps, 4);
     EXPECT_EQ(time.elapsed, 4 * kShortestLookInterval);
@@ -200,8 +312,25 @@ TEST(WaitingLoopPace, LongWaitCostsFewLooks) {
         ++looks;
         return time.elapsed < 60000ms ? printing() : completed();
     };
-    EXPECT_EQ(waitForJob(look, {}, kPrinterWaitingTime, time, time), PrinterAnswer::Accepted);
+    EXPECT_EQ(waitForJob(look, {}, kPrinterWaitingTime, time, time).progress, JobProgress::Done);
     EXPECT_LT(looks, 60000 / kLongestLookInterval.count() + 100);
+}
+
+// Before a job is made, the service is given the waiting time to answer at all.
+TEST(WaitingForTheService, LooksUntilItAnswersOrTheWaitingTimeHasPassed) {
+    for (const milliseconds answersAt : {0ms, 3000ms, 60000ms}) {
+        SteppedTime time;
+        const auto look = [&] {
+            QueueState state;
+            state.reached = time.elapsed >= answersAt;
+            return state;
+        };
+        const QueueState last = waitForAnswer(look, kPrinterWaitingTime, time, time);
+        EXPECT_EQ(last.reached, answersAt < kPrinterWaitingTime) << answersAt.count();
+        EXPECT_GE(time.elapsed, std::min(answersAt, kPrinterWaitingTime)) << answersAt.count();
+        EXPECT_LE(time.elapsed, std::min(answersAt, kPrinterWaitingTime) + kLongestLookInterval)
+            << answersAt.count();
+    }
 }
 
 }  // namespace
