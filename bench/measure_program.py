@@ -41,6 +41,11 @@ MOST_CPU_OVER_CAT = 2.0
 MOST_INSTRUCTIONS = 4.0e6
 MOST_MEMORY_OVER_HELLO_WORLD = 1.5
 MOST_BYTES_PER_KEY = 1.05
+MOST_LETTERS_OVER_ASCII = 1.5
+
+# Answers in letters beyond ASCII, for the will that costs at most 1.5 times the ASCII one: two
+# bytes a letter (Polish), three and two columns a letter (Japanese). Neither holds a comma.
+LETTER_WORDS = {"ASCII": "ABCDEFG ", "Polish": "ZAŻÓŁĆ GĘŚLĄ JAŹŃ ", "Japanese": "山田太郎の家と庭 "}
 
 arguments = argparse.ArgumentParser(description=__doc__.splitlines()[0])
 arguments.add_argument("binary", nargs="?", default=os.path.join("build", "testamero"))
@@ -54,25 +59,26 @@ LAUNCHER = os.path.join(HELPERS, "run_measured")
 HELLO_WORLD = os.path.join(HELPERS, "hello_world")
 
 
-def answer(length=255):
-    """A 255-character answer of eight-letter words, with no comma (so that one-field questions
-    take it too)."""
-    return ("ABCDEFG " * 40)[:length]
+def answer(length=255, word="ABCDEFG "):
+    """A 255-letter answer of the word repeated, with no comma (so that one-field questions take
+    it too)."""
+    return (word * length)[:length]
 
 
-def largest_interview(width):
+def largest_interview(width, word="ABCDEFG "):
     """Every text answer 255 characters, three executors and guardians, ten gifts of each kind,
     three tiers with proportions, the stock paragraph, then one further copy."""
-    lines = ["", str(width), answer(), answer(), "M"]
-    lines += [answer(), answer(), answer(), "NO"]
-    lines += ["2", answer(), answer(), answer(), answer(), "NO"]
+    text = answer(word=word)
+    lines = ["", str(width), text, text, "M"]
+    lines += [text, text, text, "NO"]
+    lines += ["2", text, text, text, text, "NO"]
     for _ in range(10):
-        lines += [answer(), answer(), answer()]
+        lines += [text, text, text]
     lines += ["YES"]
     for _ in range(10):
-        lines += [answer(), answer(), answer()]
+        lines += [text, text, text]
     for _ in range(3):
-        lines += [answer(), answer()]
+        lines += [text, text]
     lines += ["", "Y", "N"]
     return "\n".join(lines) + "\n"
 
@@ -346,7 +352,59 @@ def measure_bytes_per_key():
         os.close(master)
 
 
+def measure_letters():
+    """The largest will at width 32 with every answer in ASCII, in Polish and in Japanese, in a
+    UTF-8 locale: the median CPU time of interleaved runs of each, and instructions under
+    callgrind where valgrind is installed."""
+    environment = dict(os.environ, LC_ALL="C.UTF-8")
+    with tempfile.TemporaryDirectory() as folder:
+        answers = {}
+        for name, word in LETTER_WORDS.items():
+            answers[name] = os.path.join(folder, name + ".txt")
+            with open(answers[name], "w", encoding="utf-8") as out:
+                out.write(largest_interview(CALLGRIND_WIDTH, word))
+        instructions = {}
+        valgrind = shutil.which("valgrind")
+        if valgrind is not None:
+            profiled = {}
+            for name, path in answers.items():
+                out = os.path.join(folder, name + ".callgrind")
+                with open(path, "rb") as stdin:
+                    profiled[name] = (out, subprocess.Popen(
+                        [valgrind, "--tool=callgrind", "-q", "--callgrind-out-file=" + out, BINARY],
+                        stdin=stdin, stdout=subprocess.DEVNULL,
+                        env=dict(environment, TESTAMERO_PRINTER=os.path.join(folder, name + ".cg"))))
+            for name, (out, process) in profiled.items():
+                process.wait()
+                with open(out) as profile:
+                    for line in profile:
+                        if line.startswith("totals:"):
+                            instructions[name] = int(line.split()[1])
+        cpu = {name: [] for name in answers}
+        for _ in range(OPTIONS.pairs):
+            runs = []
+            for name, path in answers.items():
+                will = os.path.join(folder, name + ".will")
+                if os.path.exists(will):
+                    os.remove(will)
+                runs.append((name, MeasuredRun([BINARY], path, os.path.join(folder, name + ".screen"),
+                                               dict(environment, TESTAMERO_PRINTER=will))))
+            for name, run in runs:
+                cpu[name].append(run.figures()["cpu_s"])
+    ascii_cpu = statistics.median(cpu["ASCII"])
+    for name in answers:
+        ratio = statistics.median(cpu[name]) / ascii_cpu
+        counted = ("; %.1f million instructions" % (instructions[name] / 1e6)
+                   if name in instructions else "")
+        goal = "" if name == "ASCII" else " (goal: at most %.1f times ASCII, %s)" % (
+            MOST_LETTERS_OVER_ASCII, verdict(ratio, MOST_LETTERS_OVER_ASCII))
+        print("Largest will in %-8s at width %d: CPU %.4f s, median of %d, %.2f times ASCII%s%s" %
+              (name, CALLGRIND_WIDTH, statistics.median(cpu[name]), OPTIONS.pairs, ratio, counted,
+               goal))
+
+
 if __name__ == "__main__":
     measure_piped_runs()
+    measure_letters()
     measure_first_screen()
     measure_bytes_per_key()

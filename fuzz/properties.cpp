@@ -8,6 +8,7 @@
 
 #include "document/paragraph_wrapper.h"
 #include "io/field_rules.h"
+#include "io/letters.h"
 #include "io/numeric_form.h"
 #include "platform/terminal/key_decoder.h"
 
@@ -125,7 +126,7 @@ std::string checkParagraphLayout(std::string_view input) {
         if (line.empty()) {
             return "an empty line was laid out";
         }
-        if (static_cast<long>(line.size()) > longest) {
+        if (static_cast<long>(columnsOf(line)) > longest) {
             return "a line is longer than the width allows";
         }
         joined += line;
@@ -141,7 +142,8 @@ std::string checkParagraphLayout(std::string_view input) {
 std::string checkKeyDecoder(std::string_view input) {
     input = input.substr(0, kLongestKeyInput);
     // Once nothing more can come, the bytes are used up one key at a time, each key taking at
-    // least one byte, and a typed character is exactly the one printable byte it came from.
+    // least one byte, and a typed character is exactly the bytes it came from, which start with a
+    // printable one.
     for (std::size_t at = 0; at < input.size();) {
         const auto key = decodeKey(input.substr(at), false);
         if (!key) {
@@ -152,9 +154,9 @@ std::string checkKeyDecoder(std::string_view input) {
         }
         if (key->key.name == KeyName::Character) {
             const auto byte = static_cast<unsigned char>(input[at]);
-            if (key->length != 1 || key->key.character != input[at] || byte < 0x20 ||
+            if (key->key.character() != input.substr(at, key->length) || byte < 0x20 ||
                 byte == 0x7f) {
-                return "a typed character is not the printable byte it came from";
+                return "a typed character is not the printable bytes it came from";
             }
         }
         at += key->length;

@@ -13,10 +13,11 @@ libharfbuzz-dev fonts-dejavu-core"
 # a German locale, pdftotext to read the PDF back, qpdf and Ghostscript to check the program's
 # own PDF documents, dpkg-dev for the package's build flags and dependencies, lintian and
 # devscripts' hardening-check for the package's checks, mandoc and groff for the manual page's
-# checks, clang-format for the check of the formatting.
+# checks, clang-format for the check of the formatting, locales for the Latin-1 locale that the
+# tests of letters in a single-byte charset run under.
 test_packages="libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt-dev cups
 cups-daemon cups-client cups-common cups-filters poppler-utils qpdf ghostscript dpkg-dev
-lintian devscripts mandoc groff-base clang-format"
+lintian devscripts mandoc groff-base clang-format locales"
 
 case "${1:-}" in
 build) wanted=$build_packages ;;
@@ -27,6 +28,20 @@ tests) wanted="$build_packages $test_packages" ;;
     ;;
 esac
 
+as_root=""
+if [ "$(id -u)" -ne 0 ]; then
+    as_root=sudo
+fi
+
+# The tests of letters in a single-byte charset need a Latin-1 locale, which Debian does not
+# make by itself.
+make_test_locale() {
+    if [ "$1" = tests ] && ! locale -a 2>/dev/null | grep -qix 'en_US.iso88591'; then
+        echo "Making the locale en_US.ISO-8859-1"
+        $as_root localedef -i en_US -f ISO-8859-1 en_US.ISO-8859-1
+    fi
+}
+
 missing=""
 for package in $wanted; do
     if ! dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qx installed; then
@@ -35,16 +50,13 @@ for package in $wanted; do
 done
 if [ -z "$missing" ]; then
     echo "All of the $1 packages are installed."
+    make_test_locale "$1"
     exit 0
 fi
 
-as_root=""
-if [ "$(id -u)" -ne 0 ]; then
-    if ! command -v sudo >/dev/null; then
-        echo "$0: installing$missing needs root, and sudo is not installed" >&2
-        exit 1
-    fi
-    as_root=sudo
+if [ -n "$as_root" ] && ! command -v sudo >/dev/null; then
+    echo "$0: installing$missing needs root, and sudo is not installed" >&2
+    exit 1
 fi
 echo "Installing$missing"
 # sudo would drop the setting from the environment, so it is given on the command line.
@@ -53,3 +65,4 @@ $as_root env DEBIAN_FRONTEND=noninteractive apt-get update
 # services and tools that neither the program nor its tests use.
 # shellcheck disable=SC2086 # one word for each package
 $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
+make_test_locale "$1"

@@ -12,6 +12,7 @@
 #include "platform/system/answering_sleeper.h"
 #include "platform/system/break_signal.h"
 #include "platform/system/descriptor_io.h"
+#include "platform/system/locale_charset.h"
 #include "platform/system/stream_signals.h"
 #include "platform/system/system_sleeper.h"
 #include "platform/terminal/plain_stream.h"
@@ -34,8 +35,8 @@ int runOnTerminal(Printer& printer, PrinterFiles& files) {
     return runProgram(console, printer, files);
 }
 
-int runOnDumbTerminal(Printer& printer, PrinterFiles& files) {
-    LineModeSession terminal(STDIN_FILENO, STDOUT_FILENO);
+int runOnDumbTerminal(Printer& printer, PrinterFiles& files, Charset charset) {
+    LineModeSession terminal(STDIN_FILENO, STDOUT_FILENO, charset == Charset::Utf8);
     SystemSleeper sleeper;
     Console console(terminal.screen(), terminal.keyboard(), sleeper);
     return runProgram(console, printer, files);
@@ -61,6 +62,8 @@ int main(int argc, char* argv[]) {
         const int stream = reply->toStandardError ? STDERR_FILENO : STDOUT_FILENO;
         return writeAll(stream, reply->text) ? reply->exitStatus : kExitFailure;
     }
+    // Once, before anything is read or shown: every letter of the run is read in this charset.
+    const Charset charset = useTheLocalesCharset();
     if (!ignoreStreamSignals()) {
         return kExitFailure;
     }
@@ -74,7 +77,7 @@ int main(int argc, char* argv[]) {
     if (bothAreTerminals(STDIN_FILENO, STDOUT_FILENO)) {
         // A terminal that takes no escape sequences gets plain rows, and echoes the keys itself.
         if (isDumbTerminal(std::getenv("TERM"))) {
-            return runOnDumbTerminal(printer, files);
+            return runOnDumbTerminal(printer, files, charset);
         }
         return runOnTerminal(printer, files);
     }

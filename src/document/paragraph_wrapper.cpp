@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "io/failure.h"
+#include "io/letters.h"
 
 namespace testamero {
 
@@ -80,6 +81,10 @@ LineBuffer ParagraphWrapper::layOut(std::string_view paragraph) const {
 
 void ParagraphWrapper::layOutWorkText(std::string_view workText,
                                       std::vector<std::string_view>& lines) const {
+    if (!isAscii(workText)) {
+        layOutLetters(workText, lines);
+        return;
+    }
     lines.clear();
     // A line takes at least the characters up to the cut, so this many are enough.
     lines.reserve(workText.size() / static_cast<std::size_t>(std::max(cutCount_ - 1, 1L)) + 1);
@@ -111,6 +116,51 @@ void ParagraphWrapper::layOutWorkText(std::string_view workText,
             return;
         }
         taken += static_cast<std::size_t>(count);
+    }
+}
+
+// As the ASCII layout, with positions and counts in columns: a letter takes its width, and a
+// line takes whole letters only, so a double-width letter that would end past the cut or the
+// width goes to the next line.
+void ParagraphWrapper::layOutLetters(std::string_view workText,
+                                     std::vector<std::string_view>& lines) const {
+    lines.clear();
+    const long reach = std::max(firstPosition_, cutCount_);
+    std::size_t taken = 0;
+    for (;;) {
+        const std::string_view rest = workText.substr(taken);
+        long column = 0;
+        std::size_t cutBytes = 0;
+        std::size_t breakBytes = 0;
+        for (LetterWalk walk(rest); !walk.done(); walk.next()) {
+            const Letter& letter = walk.letter();
+            if (column + letter.width > reach) {
+                break;
+            }
+            const bool space = rest[walk.at()] == kSpace;
+            const std::size_t end = walk.at() + letter.length;
+            column += letter.width;
+            if (column <= cutCount_) {
+                cutBytes = end;
+            }
+            if (searches_ && space && column >= lowestPosition_ && column <= firstPosition_) {
+                breakBytes = end;
+            }
+        }
+        std::size_t count = breakBytes;
+        if (count == 0) {
+            // Only widths below 3 can take no character, and the layout would never end.
+            if (cutCount_ < 1) {
+                throw Failure(FailureKind::IllegalFunctionCall, kAtLineTaken);
+            }
+            // A letter wider than the whole cut is taken alone.
+            count = cutBytes > 0 ? cutBytes : letterAt(rest, 0).length;
+        }
+        lines.push_back(rest.substr(0, count));
+        if (count + 1 >= rest.size()) {
+            return;
+        }
+        taken += count;
     }
 }
 

@@ -12,9 +12,10 @@ namespace testamero {
 // paragraph, so no paragraph loses its end for want of room.
 using LineBuffer = std::vector<std::string>;
 
-// Breaks running text into lines of at most width - 1 characters. A line breaks at the last
-// space in its right half and keeps that space at its end; a word that leaves no space there is
-// cut. Every byte is one character and only the space is a break point.
+// Breaks running text into lines of at most width - 1 columns. A line breaks at the last space
+// in its right half and keeps that space at its end; a word that leaves no space there is cut
+// between two letters. Every letter takes the columns it is wide (letters.h), a control
+// character one, as every byte of an ASCII text does; only the space is a break point.
 class ParagraphWrapper {
   public:
     // Stops with the width's failure when no paragraph can be laid out at this width.
@@ -28,6 +29,8 @@ class ParagraphWrapper {
     void layOutWorkText(std::string_view workText, std::vector<std::string_view>& lines) const;
 
   private:
+    void layOutLetters(std::string_view workText, std::vector<std::string_view>& lines) const;
+
     // What every line's search needs: whether it looks for a space at all, the first and the
     // last position it looks at, and how many characters a line takes when it finds no space
     // there.

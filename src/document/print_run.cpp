@@ -9,6 +9,7 @@
 #include "document/gift_articles.h"
 #include "document/paragraph_wrapper.h"
 #include "io/failure.h"
+#include "io/letters.h"
 
 namespace testamero {
 
@@ -45,7 +46,8 @@ void printCopy(Printer& printer, const AnswerSheet& answers) {
     const float width = answers.printerWidth;
     printSpaces(printer, width * 0.5f - 6.0f);
     printer.printLine(kTitle);
-    const auto nameLength = static_cast<float>(answers.testatorName.size());
+    // The name is centred by the columns its letters take.
+    const auto nameLength = static_cast<float>(columnsOf(answers.testatorName));
     printSpaces(printer, std::floor((width - nameLength) * 0.5f));
     printer.printLine(answers.testatorName);
     printer.printLine("");

@@ -2,6 +2,7 @@
 
 #include "io/failure.h"
 #include "io/field_rules.h"
+#include "io/letters.h"
 #include "io/line_editor.h"
 #include "io/numeric_form.h"
 
@@ -38,7 +39,7 @@ void Console::showLine(std::string_view text) {
 }
 
 void Console::showText(std::string_view text) {
-    fit(text.size());
+    fit(columnsOf(text));
     writer_.write(text);
 }
 

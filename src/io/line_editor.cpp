@@ -5,13 +5,18 @@
 #include <utility>
 
 #include "io/failure.h"
+#include "io/letters.h"
 
 namespace testamero {
 
 namespace {
 
-bool typesCharacter(Key key) {
-    return key.name == KeyName::Character && static_cast<unsigned char>(key.character) >= ' ';
+// Marks of no width can pile up on one letter; past this many bytes the text takes no more.
+constexpr std::size_t kLongestText = 8 * LineEditor::kMaxLength;
+
+bool typesCharacter(const Key& key) {
+    return key.name == KeyName::Character && key.length > 0 &&
+           static_cast<unsigned char>(key.bytes[0]) >= ' ';
 }
 
 }  // namespace
@@ -32,7 +37,7 @@ std::optional<std::string> LineEditor::read() {
         writer_.flushBeforeKey();
         const Key key = keyboard_.nextKey();
         if (typesCharacter(key)) {
-            typeCharacters(key.character);
+            typeCharacters(key.character());
             continue;
         }
         switch (key.name) {
@@ -46,18 +51,18 @@ std::optional<std::string> LineEditor::read() {
             case KeyName::Left:
                 insert_ = false;
                 if (cursor_ > 0) {
-                    moveCursorTo(cursor_ - 1);
+                    moveCursorTo(previousLetter(cursor_));
                 }
                 break;
             case KeyName::Right:
                 insert_ = false;
                 if (cursor_ < text_.size()) {
-                    moveCursorTo(cursor_ + 1);
+                    moveCursorTo(nextLetter(cursor_));
                 }
                 break;
             case KeyName::Backspace:
                 if (cursor_ > 0) {
-                    deleteAt(cursor_ - 1);
+                    deleteAt(previousLetter(cursor_));
                 }
                 break;
             case KeyName::Delete:
@@ -94,15 +99,67 @@ std::optional<std::string> LineEditor::read() {
     }
 }
 
-LineEditor::Place LineEditor::placeOf(std::size_t index) const {
-    const int width = writer_.width();
-    const int offset = startColumn_ - 1 + static_cast<int>(index);
-    return {startLine_ + offset / width, offset % width + 1};
+// Once for every change of the text, so that the walks of one edit read no letter again.
+void LineEditor::layOut() const {
+    if (!layoutStale_) {
+        return;
+    }
+    layout_.clear();
+    int cell = 0;
+    for (LetterWalk walk(text_); !walk.done(); walk.next()) {
+        const Letter& letter = walk.letter();
+        if (letter.width > 1 && columnOfCell(cell) == writer_.width()) {
+            ++cell;
+        }
+        layout_.push_back({walk.at(), cell, letter});
+        cell += letter.width;
+    }
+    layout_.push_back({text_.size(), cell, Letter{0, 0, true}});
+    layoutStale_ = false;
+}
+
+std::size_t LineEditor::letterIndexOf(std::size_t index) const {
+    layOut();
+    return static_cast<std::size_t>(
+        std::lower_bound(layout_.begin(), layout_.end(), index,
+                         [](const LaidLetter& laid, std::size_t at) { return laid.at < at; }) -
+        layout_.begin());
+}
+
+std::size_t LineEditor::previousLetter(std::size_t index) const {
+    if (!beyondAscii_) {
+        return index - 1;
+    }
+    return layout_[letterIndexOf(index) - 1].at;
+}
+
+std::size_t LineEditor::nextLetter(std::size_t index) const {
+    if (!beyondAscii_) {
+        return index + 1;
+    }
+    const std::size_t letter = letterIndexOf(index);
+    return layout_[layout_[letter].at == index ? letter + 1 : letter].at;
+}
+
+int LineEditor::columnOfCell(int cell) const {
+    return (startColumn_ - 1 + cell) % writer_.width() + 1;
+}
+
+LineEditor::Place LineEditor::placeOfCell(int cell) const {
+    const int offset = startColumn_ - 1 + cell;
+    return {startLine_ + offset / writer_.width(), offset % writer_.width() + 1};
+}
+
+int LineEditor::cellOf(std::size_t index) const {
+    if (!beyondAscii_) {
+        return static_cast<int>(index);
+    }
+    return layout_[letterIndexOf(index)].cell;
 }
 
 // Text that runs on below line 24 scrolls the screen, and its start moves up with it.
-void LineEditor::bringIntoView(std::size_t index) {
-    while (placeOf(index).line > Screen::kScrollingLines) {
+void LineEditor::bringIntoView(int cell) {
+    while (placeOfCell(cell).line > Screen::kScrollingLines) {
         writer_.scrollUp();
         --startLine_;
     }
@@ -111,71 +168,142 @@ void LineEditor::bringIntoView(std::size_t index) {
 // The text goes to the screen a row at a time; text that runs on below line 24 scrolls as it
 // goes.
 void LineEditor::drawText(std::size_t from, std::size_t to) {
-    for (std::size_t at = from; at < to;) {
-        bringIntoView(at);
-        const Place place = placeOf(at);
-        const auto room = static_cast<std::size_t>(writer_.width() - place.column + 1);
-        const std::string_view run = std::string_view(text_).substr(at, std::min(room, to - at));
-        writer_.put(place.line, place.column, run);
-        at += run.size();
+    if (!beyondAscii_) {
+        for (std::size_t at = from; at < to;) {
+            bringIntoView(static_cast<int>(at));
+            const Place place = placeOfCell(static_cast<int>(at));
+            const auto room = static_cast<std::size_t>(writer_.width() - place.column + 1);
+            const std::string_view run =
+                std::string_view(text_).substr(at, std::min(room, to - at));
+            writer_.put(place.line, place.column, run);
+            at += run.size();
+        }
+        return;
+    }
+    std::size_t index = letterIndexOf(from);
+    int cell = index > 0 ? layout_[index - 1].cell + layout_[index - 1].letter.width : 0;
+    int runCell = cell;
+    std::string run;
+    const auto putRun = [&] {
+        if (!run.empty()) {
+            const Place place = placeOfCell(runCell);
+            writer_.put(place.line, place.column, run);
+            run.clear();
+        }
+    };
+    for (; index + 1 < layout_.size() && layout_[index].at < to; ++index) {
+        const LaidLetter& laid = layout_[index];
+        // The last cell of a row that a double-width letter left for the next.
+        if (laid.cell > cell) {
+            putRun();
+            blankCells(cell, laid.cell);
+            cell = laid.cell;
+        }
+        if (run.empty() || columnOfCell(cell) == 1) {
+            putRun();
+            bringIntoView(cell + laid.letter.width - 1);
+            runCell = cell;
+        }
+        run += shownForm(text_, laid.at, laid.letter);
+        cell += laid.letter.width;
+    }
+    putRun();
+}
+
+void LineEditor::blankCells(int from, int to) {
+    for (int cell = from; cell < to; ++cell) {
+        const Place place = placeOfCell(cell);
+        if (place.line <= Screen::kScrollingLines) {
+            writer_.put(place.line, place.column, ' ');
+        }
     }
 }
 
-void LineEditor::blankAt(std::size_t index) {
-    const Place place = placeOf(index);
-    if (place.line <= Screen::kScrollingLines) {
-        writer_.put(place.line, place.column, ' ');
-    }
-}
-
-void LineEditor::redrawFrom(std::size_t index, std::size_t freedCells) {
+void LineEditor::redrawFrom(std::size_t index, int endCellBefore) {
     drawText(index, text_.size());
-    for (std::size_t freed = 0; freed < freedCells; ++freed) {
-        blankAt(text_.size() + freed);
-    }
+    blankCells(cellOf(text_.size()), endCellBefore);
 }
 
 void LineEditor::moveCursorTo(std::size_t index) {
     cursor_ = index;
-    bringIntoView(index);
-    const Place place = placeOf(index);
+    const int cell = cellOf(index);
+    bringIntoView(cell);
+    const Place place = placeOfCell(cell);
     writer_.moveTo(place.line, place.column);
 }
 
 // Over the text from the cursor on, or into it with the insert flag on, until the text holds
-// the longest answer; it has room for that from the start, so no key makes it grow.
+// the longest answer; it has room for an ASCII one from the start, so no such key makes it grow.
 std::size_t LineEditor::enterCharacters(std::string_view characters) {
-    if (!insert_) {
-        const std::size_t over = std::min(characters.size(), text_.size() - cursor_);
-        std::copy_n(characters.begin(), over, text_.begin() + static_cast<long>(cursor_));
-        cursor_ += over;
-        characters.remove_prefix(over);
+    if (!beyondAscii_ && isAscii(characters)) {
+        if (!insert_) {
+            const std::size_t over = std::min(characters.size(), text_.size() - cursor_);
+            std::copy_n(characters.begin(), over, text_.begin() + static_cast<long>(cursor_));
+            cursor_ += over;
+            characters.remove_prefix(over);
+        }
+        const std::size_t taken = std::min(characters.size(), kMaxLength - text_.size());
+        text_.insert(cursor_, characters.substr(0, taken));
+        cursor_ += taken;
+        letters_ = text_.size();
+        layoutStale_ = true;
+        return characters.size() - taken;
     }
-    const std::size_t taken = std::min(characters.size(), kMaxLength - text_.size());
-    text_.insert(cursor_, characters.substr(0, taken));
-    cursor_ += taken;
-    return characters.size() - taken;
+    beyondAscii_ = true;
+    std::size_t refused = 0;
+    for (std::size_t at = 0; at < characters.size();) {
+        const std::size_t length = characterLength(characters.substr(at)).value_or(1);
+        refused += enterCharacter(characters.substr(at, length));
+        at += length;
+    }
+    return refused;
 }
 
-void LineEditor::showTypedFrom(std::size_t index) {
+// A letter typed over replaces the whole letter under the cursor; a mark of no width is never
+// typed over anything but joins the letter before the cursor, which it belongs to.
+std::size_t LineEditor::enterCharacter(std::string_view character) {
+    const bool overtypes = !insert_ && cursor_ < text_.size();
+    const bool joins = cursor_ > 0 && isMark(character);
+    const std::size_t replaced = overtypes && !joins ? letterAt(text_, cursor_).length : 0;
+    const bool addsLetter = !joins && !overtypes;
+    if ((addsLetter && letters_ >= kMaxLength) ||
+        text_.size() - replaced + character.size() > kLongestText) {
+        return 1;
+    }
+    text_.replace(cursor_, replaced, character);
+    layoutStale_ = true;
+    cursor_ += character.size();
+    letters_ += addsLetter ? 1 : 0;
+    return 0;
+}
+
+void LineEditor::showTypedFrom(std::size_t index, int endCellBefore) {
     if (cursor_ == index) {
         return;
     }
-    drawText(index, insert_ ? text_.size() : cursor_);
+    if (!beyondAscii_) {
+        drawText(index, insert_ ? text_.size() : cursor_);
+    } else {
+        // From the letter before, which a mark may have joined; what follows may have moved.
+        layOut();
+        letters_ = layout_.size() - 1;
+        redrawFrom(index > 0 ? previousLetter(index) : 0, endCellBefore);
+    }
     moveCursorTo(cursor_);
 }
 
 // The characters that have already arrived behind the first are one edit with it. Once the
 // text is full every further one is refused, so the warnings all come after what was typed,
 // as they would key by key.
-void LineEditor::typeCharacters(char first) {
+void LineEditor::typeCharacters(std::string_view first) {
     const std::size_t from = cursor_;
-    std::size_t refused = enterCharacters(std::string_view(&first, 1));
+    const int endCellBefore = cellOf(text_.size());
+    std::size_t refused = enterCharacters(first);
     std::array<char, kMaxLength> arrived;
     for (std::size_t count = 0; (count = keyboard_.takeCharacters(arrived)) > 0;) {
         refused += enterCharacters(std::string_view(arrived.data(), count));
     }
-    showTypedFrom(from);
+    showTypedFrom(from, endCellBefore);
     for (; refused > 0; --refused) {
         writer_.warn();
     }
@@ -185,26 +313,36 @@ void LineEditor::typeCharacters(char first) {
 // blanks do not all fit in the longest answer, none is typed.
 void LineEditor::typeTab() {
     const auto blanks = static_cast<std::size_t>(kTabStop - (writer_.column() - 1) % kTabStop);
-    const std::size_t overwritten = insert_ ? 0 : std::min(blanks, text_.size() - cursor_);
-    if (text_.size() + blanks - overwritten > kMaxLength) {
+    const std::size_t lettersAfter =
+        beyondAscii_ ? layout_.size() - 1 - letterIndexOf(cursor_) : text_.size() - cursor_;
+    const std::size_t overwritten = insert_ ? 0 : std::min(blanks, lettersAfter);
+    if (letters_ + blanks - overwritten > kMaxLength) {
         writer_.warn();
         return;
     }
     const std::size_t from = cursor_;
+    const int endCellBefore = cellOf(text_.size());
     enterCharacters(std::string(blanks, ' '));
-    showTypedFrom(from);
+    showTypedFrom(from, endCellBefore);
 }
 
 void LineEditor::deleteAt(std::size_t index) {
-    text_.erase(index, 1);
-    redrawFrom(index, 1);
+    const int endCellBefore = cellOf(text_.size());
+    text_.erase(index, beyondAscii_ ? nextLetter(index) - index : 1);
+    layoutStale_ = true;
+    layOut();
+    letters_ = beyondAscii_ ? layout_.size() - 1 : text_.size();
+    redrawFrom(beyondAscii_ && index > 0 ? previousLetter(index) : index, endCellBefore);
     moveCursorTo(index);
 }
 
 void LineEditor::eraseFrom(std::size_t index) {
-    const std::size_t erased = text_.size() - index;
+    const int endCellBefore = cellOf(text_.size());
     text_.resize(index);
-    redrawFrom(index, erased);
+    layoutStale_ = true;
+    layOut();
+    letters_ = beyondAscii_ ? layout_.size() - 1 : text_.size();
+    redrawFrom(index, endCellBefore);
     moveCursorTo(index);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "io/letters.h"
 #include "io/numeric_form.h"
 
 namespace testamero {
@@ -166,13 +167,24 @@ void Printer::notePiece(FailureLocation where) {
 
 // An item longer than the room left goes to a new line, unless the line is still empty or the
 // item could not fit on any line: that one is sent where it stands and broken every 80 bytes.
+// An item's length is the columns its letters take, each byte one in ASCII.
 void Printer::gatherItem(std::string_view item, FailureLocation where) {
     notePiece(where);
     const auto room = static_cast<std::size_t>(kLineWidth - column_);
-    if (column_ != 0 && item.size() > room && item.size() <= static_cast<std::size_t>(kLineWidth)) {
-        gatherLineEnd(where);
+    const bool ascii = isAscii(item);
+    // An item at the start of a line, as every line of a paragraph is, is never moved, so its
+    // letters need no counting first.
+    if (column_ != 0) {
+        const std::size_t length = ascii ? item.size() : columnsOf(item);
+        if (length > room && length <= static_cast<std::size_t>(kLineWidth)) {
+            gatherLineEnd(where);
+        }
     }
-    gatherBytes(item, where);
+    if (ascii) {
+        gatherBytes(item, where);
+    } else {
+        gatherLetters(item, where);
+    }
 }
 
 // Each stretch of printable bytes up to the next control byte or the end of the line is
@@ -199,6 +211,36 @@ void Printer::gatherBytes(std::string_view bytes, FailureLocation where) {
                 gathered_ += bytes.front();
             }
             bytes.remove_prefix(1);
+        }
+    }
+}
+
+// As gatherBytes, a letter at a time: a letter counts the columns it takes, and one that would
+// not fit in what is left of the line goes whole to the next.
+void Printer::gatherLetters(std::string_view bytes, FailureLocation where) {
+    if (!bytes.empty()) {
+        pageJustFilled_ = false;
+    }
+    for (LetterWalk walk(bytes); !walk.done(); walk.next()) {
+        const std::size_t at = walk.at();
+        const Letter& letter = walk.letter();
+        if (isControl(bytes[at])) {
+            if (static_cast<unsigned char>(bytes[at]) == kCarriageReturn) {
+                gatherLineEnd(where);
+            } else {
+                gathered_ += bytes[at];
+            }
+            // Marks after a control byte take no column.
+            gathered_.append(bytes.substr(at + 1, letter.length - 1));
+            continue;
+        }
+        if (column_ + letter.width > kLineWidth) {
+            gatherLineEnd(where);
+        }
+        gathered_.append(bytes.substr(at, letter.length));
+        column_ += letter.width;
+        if (column_ == kLineWidth) {
+            gatherLineEnd(where);
         }
     }
 }

@@ -12,7 +12,8 @@
 namespace testamero {
 
 // The only way to the paper. Adds the line ends (carriage return and line feed), keeps its own
-// count of the characters on the printer line, ends a line by itself after the 80th, and
+// count of the columns used on the printer line (a column a letter, two for a double-width one,
+// none for a control byte), ends a line by itself after the 80th, never inside a letter, and
 // fails with the printer's trouble as soon as a byte is not taken. The bytes are gathered and go
 // to the port as one run: each line as it is ended, or, within a copy on a printer that does not
 // take a byte at a time, several lines at once, which the copy's end sends. So a line made of
@@ -78,6 +79,7 @@ class Printer {
     void gatherItem(std::string_view item, FailureLocation where);
     // Gathers the bytes as they stand, with the line ends the channel adds to them.
     void gatherBytes(std::string_view bytes, FailureLocation where);
+    void gatherLetters(std::string_view bytes, FailureLocation where);
     void gatherLineEnd(FailureLocation where);
     void dropGathered();
 

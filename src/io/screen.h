@@ -18,15 +18,14 @@ class Screen {
     virtual int columns() const = 0;
     // Blanks every line, the 25th included.
     virtual void clear() = 0;
+    // One ASCII character, from 32 up to 126.
     virtual void put(int line, int column, char character) = 0;
-    // Puts the characters side by side from the column on, as put does each of them; they end
-    // in the last column at the latest. A run on one row is one call, which a screen that keeps
-    // its rows can take at once.
-    virtual void putCharacters(int line, int column, std::string_view characters) {
-        for (const char character : characters) {
-            put(line, column++, character);
-        }
-    }
+    // Puts letters as they are shown (letters.h's shownText: no control character, no byte that
+    // is no character) side by side from the column on, each in as many cells as it is wide;
+    // they end in the last column at the latest. A run on one row is one call, which a screen
+    // that keeps its rows can take at once. A double-width letter cut in half by a letter put
+    // over one of its cells leaves the other cell blank.
+    virtual void putCharacters(int line, int column, std::string_view shown) = 0;
     // Lines 1 to 24 move up by one; line 1 is lost, line 24 becomes blank, line 25 stays.
     virtual void scrollUp() = 0;
     // Told whenever the Console's cursor moves; shown at the next flush.

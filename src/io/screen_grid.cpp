@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "io/letters.h"
+
 namespace testamero {
 
 ScreenGrid::ScreenGrid(int columns)
@@ -9,16 +11,69 @@ ScreenGrid::ScreenGrid(int columns)
 
 void ScreenGrid::clear() {
     std::fill(cells_.begin(), cells_.end(), ' ');
+    mayHoldLetters_.fill(false);
 }
 
-void ScreenGrid::put(int line, int column, std::string_view characters) {
-    if (characters.empty()) {
+void ScreenGrid::freeCell(std::size_t offset, int column) {
+    if (cells_[offset] == kRightHalf) {
+        cells_[offset - 1] = ' ';
+    } else if (column < columns_ && cells_[offset + 1] == kRightHalf) {
+        cells_[offset + 1] = ' ';
+    }
+}
+
+void ScreenGrid::put(int line, int column, char character) {
+    const std::size_t offset = offsetOf(line, column);
+    if (mayHoldLetters_[static_cast<std::size_t>(line - 1)]) {
+        freeCell(offset, column);
+    }
+    cells_[offset] = character;
+}
+
+void ScreenGrid::putLetter(int line, int column, std::string_view letter, int width) {
+    if (letter.size() == 1 && isAsciiByte(letter.front())) {
+        put(line, column, letter.front());
         return;
     }
-    const std::size_t first = offsetOf(line, column);
-    // Asked only for its bounds check: the last character must be on the line too.
-    static_cast<void>(offsetOf(line, column + static_cast<int>(characters.size()) - 1));
-    characters.copy(cells_.data() + first, characters.size());
+    const std::size_t offset = offsetOf(line, column);
+    if (width > 1) {
+        // Asked for its bounds check: both halves must be on the line.
+        static_cast<void>(offsetOf(line, column + 1));
+    }
+    if (letters_.empty()) {
+        letters_.resize(cells_.size());
+    }
+    mayHoldLetters_[static_cast<std::size_t>(line - 1)] = true;
+    freeCell(offset, column);
+    if (width > 1) {
+        freeCell(offset + 1, column + 1);
+        cells_[offset + 1] = kRightHalf;
+    }
+    cells_[offset] = kLetterCell;
+    letters_[offset].assign(letter);
+}
+
+void ScreenGrid::put(int line, int column, std::string_view shown) {
+    if (shown.empty()) {
+        return;
+    }
+    if (isAscii(shown)) {
+        if (!mayHoldLetters_[static_cast<std::size_t>(line - 1)]) {
+            const std::size_t first = offsetOf(line, column);
+            // Asked only for its bounds check: the last character must be on the line too.
+            static_cast<void>(offsetOf(line, column + static_cast<int>(shown.size()) - 1));
+            shown.copy(cells_.data() + first, shown.size());
+            return;
+        }
+        for (const char character : shown) {
+            put(line, column++, character);
+        }
+        return;
+    }
+    for (LetterWalk walk(shown); !walk.done(); walk.next()) {
+        putLetter(line, column, shown.substr(walk.at(), walk.letter().length), walk.letter().width);
+        column += walk.letter().width;
+    }
 }
 
 void ScreenGrid::scrollUp() {
@@ -26,10 +81,56 @@ void ScreenGrid::scrollUp() {
     const auto lastRow = cells_.begin() + (Screen::kScrollingLines - 1) * length;
     std::copy(cells_.begin() + length, lastRow + length, cells_.begin());
     std::fill(lastRow, lastRow + length, ' ');
+    // Only the rows that may hold letters have any to move.
+    if (!letters_.empty()) {
+        for (int row = 1; row < Screen::kScrollingLines; ++row) {
+            if (mayHoldLetters_[static_cast<std::size_t>(row)]) {
+                const auto from = letters_.begin() + row * length;
+                std::move(from, from + length, from - length);
+            }
+        }
+    }
+    std::shift_left(mayHoldLetters_.begin(), mayHoldLetters_.begin() + Screen::kScrollingLines, 1);
+    mayHoldLetters_[Screen::kScrollingLines - 1] = false;
+}
+
+std::string_view ScreenGrid::cellText(int line, int column) const {
+    const std::size_t offset = offsetOf(line, column);
+    switch (cells_[offset]) {
+        case kLetterCell:
+            return letters_[offset];
+        case kRightHalf:
+            return {};
+        default:
+            return std::string_view(cells_).substr(offset, 1);
+    }
+}
+
+bool ScreenGrid::continuesLetter(int line, int column) const {
+    return cells_[offsetOf(line, column)] == kRightHalf;
 }
 
 std::string_view ScreenGrid::row(int line) const {
-    return std::string_view(cells_).substr(offsetOf(line, 1), rowLength());
+    return rowBefore(line, columns_ + 1);
+}
+
+std::string_view ScreenGrid::rowBefore(int line, int column) const {
+    const std::string_view cells =
+        std::string_view(cells_).substr(offsetOf(line, 1), static_cast<std::size_t>(column - 1));
+    if (!mayHoldLetters_[static_cast<std::size_t>(line - 1)]) {
+        return cells;
+    }
+    std::string& shown = shownRows_[static_cast<std::size_t>(line - 1)];
+    shown.clear();
+    for (int at = 1; at < column; ++at) {
+        shown += cellText(line, at);
+    }
+    return shown;
+}
+
+int ScreenGrid::usedColumns(int line) const {
+    const std::string_view cells = std::string_view(cells_).substr(offsetOf(line, 1), rowLength());
+    return static_cast<int>(cells.find_last_not_of(' ') + 1);
 }
 
 // Most rows end in a long run of blanks, which is passed over eight at a time.

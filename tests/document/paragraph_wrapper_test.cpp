@@ -4,11 +4,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "io/failure.h"
+#include "io/letters.h"
 #include "support/memory_printer.h"
+#include "support/test_locale.h"
 
 namespace testamero {
 namespace {
@@ -255,6 +258,77 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"EightyCharacterLineAt80AndAHalf", 80.5f, run(79, 'A') + " B",
                   run(79, 'A') + " \r\n\r\nB \r\n"}),
     [](const ::testing::TestParamInfo<PrintCase>& instance) { return instance.param.name; });
+
+}  // namespace
+}  // namespace testamero
+
+namespace testamero {
+namespace {
+
+const std::string kUmlaut = "\xc3\x9c";    // Ü, one column
+const std::string kYama = "\xe5\xb1\xb1";  // 山, two columns
+
+std::string times(std::size_t count, const std::string& letter) {
+    std::string text;
+    for (std::size_t n = 0; n < count; ++n) {
+        text += letter;
+    }
+    return text;
+}
+
+// Positions and counts are columns: a word of two-byte letters is cut after as many letters as
+// an ASCII word, and a double-width letter that would end past the cut goes to the next line.
+TEST(LetterLayout, CutsWordsBetweenLettersByTheirColumns) {
+    TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
+    // Width 32 cuts a word after 15 columns.
+    EXPECT_EQ(ParagraphWrapper(32).layOut("   " + times(60, kUmlaut)),
+              (Lines{"   " + times(12, kUmlaut), times(15, kUmlaut), times(15, kUmlaut),
+                     times(18, kUmlaut) + " "}));
+    EXPECT_EQ(
+        ParagraphWrapper(32).layOut("   " + times(30, kYama)),
+        (Lines{"   " + times(6, kYama), times(7, kYama), times(7, kYama), times(10, kYama) + " "}));
+    // The space at column 29 is the last one in positions 16 to 31.
+    EXPECT_EQ(ParagraphWrapper(32).layOut("   " + times(12, kYama) + " " + times(3, kYama)),
+              (Lines{"   " + times(12, kYama) + " ", times(3, kYama) + " "}));
+}
+
+bool validUtf8(const std::string& line) {
+    std::mbstate_t state{};
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t length =
+            std::mbrtowc(nullptr, line.data() + at, line.size() - at, &state);
+        if (length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2)) {
+            return false;
+        }
+        at += length == 0 ? 1 : length;
+    }
+    return true;
+}
+
+// Long words of letters beyond ASCII at the usual widths: every line holds whole letters, fits
+// the width in columns, and the lines give back the paragraph.
+TEST(LetterLayout, LongUtf8WordsBreakOnlyBetweenLetters) {
+    TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
+    const std::vector<std::string> paragraphs{
+        "   I, SCH\xc3\x96NBERGER-M\xc3\x9cLLER OF \xc5\x81" + times(60, kUmlaut) +
+            " STRA\xc3\x9f"
+            "E, STATE THAT THIS IS MY LAST WILL.",
+        "   I LEAVE MY " + times(50, kYama) + " TO " + times(33, "\xe7\x94\xb0") + ".",
+        "   " + times(45, "e\xcc\x81") + " " + times(70, "a" + kYama) + " \xf0\x9f\x98\x80.",
+    };
+    for (const float width : {32.0f, 40.0f, 80.0f}) {
+        for (const std::string& paragraph : paragraphs) {
+            SCOPED_TRACE(std::to_string(width) + ": " + paragraph);
+            std::string joined;
+            for (const std::string& line : ParagraphWrapper(width).layOut(paragraph)) {
+                EXPECT_TRUE(validUtf8(line)) << line;
+                EXPECT_LE(columnsOf(line), static_cast<std::size_t>(width - 1)) << line;
+                joined += line;
+            }
+            EXPECT_EQ(joined, paragraph + " ");
+        }
+    }
+}
 
 }  // namespace
 }  // namespace testamero

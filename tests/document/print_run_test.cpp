@@ -10,6 +10,7 @@
 #include "io/failure.h"
 #include "support/memory_printer.h"
 #include "support/printed_pages.h"
+#include "support/test_locale.h"
 
 namespace testamero {
 namespace {
@@ -359,6 +360,31 @@ TEST(PrintRun, PrinterFailureAmongTheHeldLinesComesBeforeTheWidthsFailure) {
         EXPECT_EQ(formatLocation(*failure.location()), "0002:0010");
     }
     EXPECT_EQ(port.bytes, kNarrowOpening.substr(0, 19));
+}
+
+}  // namespace
+}  // namespace testamero
+
+namespace testamero {
+namespace {
+
+// A name in UTF-8 is centred by its letters, as an ASCII name of as many letters is; a
+// double-width letter counts two columns.
+TEST(PrintRun, AUtf8NameIsCentredByItsLetters) {
+    TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
+    const std::string ascii = "JOSE UMIT LUKASZ";
+    const std::string letters = "JOS\xc3\x89 \xc3\x9cMIT \xc5\x81UKASZ";
+    for (const float width : {32.0f, 40.0f, 80.0f}) {
+        SCOPED_TRACE(width);
+        const std::string asciiCopy = printedCopy(answersFor(width, ascii));
+        const std::string lettersCopy = printedCopy(answersFor(width, letters));
+        const std::size_t asciiSpaces = asciiCopy.find(ascii) - asciiCopy.find(kLineEnd) - 2;
+        EXPECT_EQ(lettersCopy.find(letters) - lettersCopy.find(kLineEnd) - 2, asciiSpaces);
+    }
+    // Eight columns at width 40: (40 - 8) x 0.5.
+    const std::string yamada = "\xe5\xb1\xb1\xe7\x94\xb0\xe5\xa4\xaa\xe9\x83\x8e";
+    const std::string copy = printedCopy(answersFor(40, yamada));
+    EXPECT_NE(copy.find(kLineEnd + spaces(16) + yamada + kLineEnd), std::string::npos);
 }
 
 }  // namespace

@@ -34,7 +34,9 @@ enum class Launch { AsForegroundJob, InOrphanedGroup };
 // shows a stand-in for the shell's prompt. The printer is a file of the run's own unless another
 // path is given; the terminal's type is tmux's own unless another is given. The shell that
 // becomes the program runs the command given first, if any (a trap, an stty setting), so the
-// program starts with what it set. Everything waits on what the pane shows.
+// program starts with what it set; shell commands given as the set-up run before the settings are
+// recorded, so the settings before and after include what they set (a locale, an stty setting).
+// Everything waits on what the pane shows.
 class TmuxRun {
   public:
     static constexpr std::string_view kPrompt = "PROMPT>";
@@ -43,7 +45,7 @@ class TmuxRun {
 
     explicit TmuxRun(int columns = 80, int rows = 25, std::string printer = "",
                      Launch launch = Launch::AsForegroundJob, const std::string& terminalType = "",
-                     const std::string& beforeProgram = "")
+                     const std::string& beforeProgram = "", const std::string& setUp = "")
         : rows_(rows), printer_(printer.empty() ? file("will.txt") : std::move(printer)) {
         static int runs = 0;
         server_ = "testamero-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++runs);
@@ -54,7 +56,8 @@ class TmuxRun {
         const std::string program = "echo $$ > " + quotedFile("pid") + "; " +
                                     (beforeProgram.empty() ? "" : beforeProgram + "; ") + "exec " +
                                     shellQuoted(TESTAMERO_BINARY);
-        std::ofstream(script) << "stty -g > " << quotedFile("before") << "\n"
+        std::ofstream(script) << setUp << "\n"
+                              << "stty -g > " << quotedFile("before") << "\n"
                               << (terminalType.empty() ? ""
                                                        : "TERM=" + shellQuoted(terminalType) + " ")
                               << "TESTAMERO_PRINTER=" << shellQuoted(printer_) << " " << starter

@@ -8,6 +8,7 @@
 
 #include "io/failure.h"
 #include "support/memory_console.h"
+#include "support/test_locale.h"
 
 namespace testamero {
 namespace {
@@ -226,6 +227,61 @@ TEST_F(ConsoleTest, ScreenIsFlushedBeforeEveryWait) {
     io.keyboard.answer("A");
     console.askLine("");
     EXPECT_GT(io.screen.flushes, afterPause);
+}
+
+}  // namespace
+}  // namespace testamero
+
+namespace testamero {
+namespace {
+
+// Letters are written by the same rule as ASCII, each in the columns it is wide: a double-width
+// letter that would straddle the end of a row starts the next one, and what could be a command
+// to the terminal is shown as a question mark.
+TEST(ConsoleLetters, WritingAndFittingCountColumns) {
+    TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
+    const std::string yama = "\xe5\xb1\xb1";
+    testing::MemoryConsole io;
+    io.console.showLine(std::string(79, '-') + yama + "X");
+    EXPECT_EQ(io.screen.row(1), std::string(79, '-'));
+    EXPECT_EQ(io.screen.row(2), yama + "X");
+    // 40 double-width letters fill a row, which leaves an empty one below it.
+    std::string wide;
+    for (int n = 0; n < 40; ++n) {
+        wide += yama;
+    }
+    io.console.showLine(wide);
+    EXPECT_EQ(io.screen.row(3), wide);
+    EXPECT_EQ(io.screen.row(4), "");
+    EXPECT_EQ(io.screen.cursorLine, 5);
+    // Sixty columns used: 20 letters of two bytes fit in the 20 left, 21 do not.
+    io.console.showText(std::string(60, '.'));
+    std::string umlauts;
+    for (int n = 0; n < 20; ++n) {
+        umlauts += "\xc3\x9c";
+    }
+    io.console.showText(umlauts);
+    EXPECT_EQ(io.screen.row(5), std::string(60, '.') + umlauts);
+    io.console.showText(std::string(60, '.'));
+    io.console.showLine(umlauts + "\xc3\x9c");
+    EXPECT_EQ(io.screen.row(6), std::string(60, '.'));
+    EXPECT_EQ(io.screen.row(7), umlauts + "\xc3\x9c");
+    io.console.showLine(
+        "A\x1b[2J\xff\xc2\x9b"
+        "B");
+    EXPECT_EQ(io.screen.row(8), "A?[2J??B");
+}
+
+// In a single-byte charset each byte is a letter shown as itself, as it always was.
+TEST(ConsoleLetters, InLatin1AByteIsALetter) {
+    TESTAMERO_NEED_LOCALE(locale, testing::kLatin1Locale);
+    testing::MemoryConsole io;
+    io.keyboard.type("JOS\xc9");
+    io.keyboard.press(KeyName::Left);
+    io.keyboard.press(KeyName::Delete);
+    io.keyboard.answer("\xc9");
+    EXPECT_EQ(io.console.askLine("? "), "JOS\xc9");
+    EXPECT_EQ(io.screen.row(1), "? JOS\xc9");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "io/console.h"
 #include "io/failure.h"
 #include "support/memory_console.h"
+#include "support/test_locale.h"
 
 namespace testamero {
 namespace {
@@ -383,6 +384,216 @@ TEST(TypedAhead, ALongAnswerIsShownByOneFlush) {
     // Before the first key, and before the Enter that the run leaves waiting.
     EXPECT_EQ(askAfter(answer, 0, true).flushes, 2);
     EXPECT_EQ(askAfter(answer, 0, false).flushes, 256);
+}
+
+}  // namespace
+}  // namespace testamero
+
+namespace testamero {
+namespace {
+
+struct LetterEditCase {
+    const char* name;
+    std::string prompt;
+    std::vector<Stroke> strokes;
+    std::string line;
+    // The rows from the prompt's down, and where the cursor stood before Enter.
+    std::vector<std::string> rows;
+    int cursorLine;
+    int cursorColumn;
+    int warnings = 0;
+};
+
+const std::string kE = "\xc3\x89";         // É
+const std::string kU = "\xc3\x9c";         // Ü
+const std::string kL = "\xc5\x81";         // Ł
+const std::string kYama = "\xe5\xb1\xb1";  // 山, two columns
+const std::string kTa = "\xe7\x94\xb0";    // 田, two columns
+const std::string kSmile = "\xf0\x9f\x98\x80";
+const std::string kAcute = "\xcc\x81";  // a combining accent
+
+// Each key acts on whole letters, whatever bytes they take; the row shows each letter in the
+// columns it is wide, and the cursor stands where the screen shows it.
+class LetterEditing : public ::testing::TestWithParam<LetterEditCase> {};
+
+TEST_P(LetterEditing, KeysActOnWholeLetters) {
+    TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
+    const LetterEditCase& c = GetParam();
+    for (const int columns : {80, 40}) {
+        SCOPED_TRACE(columns);
+        MemoryConsole io(columns);
+        feed(io.keyboard, c.strokes);
+        // The cursor before Enter, which the screen showed at the last flush.
+        EXPECT_EQ(io.console.askLine(c.prompt), c.line);
+        std::vector<std::string> rows = io.screen.shownRows();
+        rows.resize(c.rows.size());
+        if (columns == 80 || c.prompt.size() < 40) {
+            EXPECT_EQ(rows, c.rows);
+            EXPECT_EQ(io.screen.shownCursorLine, c.cursorLine);
+            EXPECT_EQ(io.screen.shownCursorColumn, c.cursorColumn);
+        }
+        EXPECT_EQ(io.screen.warnings, c.warnings);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, LetterEditing,
+    ::testing::Values(
+        LetterEditCase{"BackspaceTakesAWholeLetter",
+                       "? ",
+                       {typed("JOS" + kE), press(KeyName::Backspace)},
+                       "JOS",
+                       {"? JOS"},
+                       1,
+                       6},
+        LetterEditCase{"LeftStepsOverAWholeLetterThenDelete",
+                       "? ",
+                       {typed(kU + "MIT"), press(KeyName::Left, 4), press(KeyName::Delete)},
+                       "MIT",
+                       {"? MIT"},
+                       1,
+                       3},
+        LetterEditCase{"OvertypeReplacesAWholeLetter",
+                       "? ",
+                       {typed(kU + "MIT"), press(KeyName::Left, 4), typed("X")},
+                       "XMIT",
+                       {"? XMIT"},
+                       1,
+                       4},
+        LetterEditCase{"OvertypeALetterWithAWiderOne",
+                       "? ",
+                       {typed(kU + "MIT"), press(KeyName::Left, 3), typed(kYama)},
+                       kU + kYama + "IT",
+                       {"? " + kU + kYama + "IT"},
+                       1,
+                       6},
+        LetterEditCase{
+            "InsertBeforeALetter",
+            "? ",
+            {typed(kU + "MIT"), press(KeyName::Left, 3), press(KeyName::Insert), typed(kE)},
+            kU + kE + "MIT",
+            {"? " + kU + kE + "MIT"},
+            1,
+            5},
+        LetterEditCase{"ACombiningAccentStaysWithItsLetter",
+                       "? ",
+                       {typed("e" + kAcute + "X"), press(KeyName::Left, 2)},
+                       "e" + kAcute + "X",
+                       {"? e" + kAcute + "X"},
+                       1,
+                       3},
+        LetterEditCase{"BackspaceTakesTheLetterWithItsAccent",
+                       "? ",
+                       {typed("Ae" + kAcute), press(KeyName::Backspace)},
+                       "A",
+                       {"? A"},
+                       1,
+                       4},
+        LetterEditCase{"AnAccentTypedInTheMiddleJoinsTheLetterBeforeTheCursor",
+                       "? ",
+                       {typed("eX"), press(KeyName::Left), typed(kAcute)},
+                       "e" + kAcute + "X",
+                       {"? e" + kAcute + "X"},
+                       1,
+                       4},
+        LetterEditCase{"DeleteAtTheStartOfAPolishName",
+                       "? ",
+                       {typed(kL + "UKASZ"), press(KeyName::Left, 6), press(KeyName::Delete)},
+                       "UKASZ",
+                       {"? UKASZ"},
+                       1,
+                       3},
+        LetterEditCase{"ADoubleWidthLetterMovesWholeToTheNextRow",
+                       std::string(77, '-') + "? ",
+                       {typed(kYama + kTa)},
+                       kYama + kTa,
+                       {std::string(77, '-') + "?", kYama + kTa},
+                       2,
+                       5},
+        LetterEditCase{"LeftOntoADoubleWidthLetterAtTheStartOfARow",
+                       std::string(77, '-') + "? ",
+                       {typed(kYama + kTa), press(KeyName::Left, 2)},
+                       kYama + kTa,
+                       {std::string(77, '-') + "?", kYama + kTa},
+                       2,
+                       1},
+        LetterEditCase{"BackspaceBringsADoubleWidthLetterBackUp",
+                       std::string(76, '-') + "? ",
+                       {typed("A" + kYama), press(KeyName::Left), press(KeyName::Backspace)},
+                       kYama,
+                       {std::string(76, '-') + "? " + kYama},
+                       1,
+                       79},
+        LetterEditCase{"AnEmojiIsOneLetterOfTwoColumns",
+                       "? ",
+                       {typed(kSmile + "A"), press(KeyName::Left, 2), press(KeyName::Right)},
+                       kSmile + "A",
+                       {"? " + kSmile + "A"},
+                       1,
+                       5},
+        LetterEditCase{"AnInvalidByteIsKeptAndShownAsAQuestionMark",
+                       "? ",
+                       {typed("A\xff"
+                              "B"),
+                        press(KeyName::Left)},
+                       "A\xff"
+                       "B",
+                       {"? A?B"},
+                       1,
+                       5}),
+    [](const ::testing::TestParamInfo<LetterEditCase>& instance) { return instance.param.name; });
+
+TEST(LetterEditingLimit, TheLimitCountsLettersAndTheNextOneOnlyWarns) {
+    TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
+    std::string full;
+    for (int n = 0; n < 255; ++n) {
+        full += kE;
+    }
+    for (const bool insert : {false, true}) {
+        MemoryConsole io;
+        io.keyboard.type(full);
+        if (insert) {
+            io.keyboard.press(KeyName::Left);
+            io.keyboard.press(KeyName::Insert);
+        }
+        io.keyboard.type(kYama);
+        io.keyboard.press(KeyName::Enter);
+        EXPECT_EQ(io.console.askLine(""), full) << (insert ? "insert" : "overwrite");
+        EXPECT_EQ(io.screen.warnings, 1);
+    }
+}
+
+TEST(LetterEditingLimit, A128LetterAnswerOfTwoByteLettersIsTakenWhole) {
+    TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
+    std::string answer;
+    for (int n = 0; n < 128; ++n) {
+        answer += kE;
+    }
+    MemoryConsole io;
+    io.keyboard.answer(answer);
+    EXPECT_EQ(io.console.askLine("? "), answer);
+    EXPECT_EQ(io.screen.warnings, 0);
+    // 2 columns of prompt and 128 letters: 78 on the first row, 50 on the second.
+    EXPECT_EQ(io.screen.row(2).size(), 100U);
+}
+
+// Typed ahead or one by one, letters give the same screen.
+TEST(LetterEditingAhead, GivesTheScreenOfKeysTypedOneByOne) {
+    TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
+    std::string mixed;
+    for (int n = 0; n < 30; ++n) {
+        mixed += kYama + "a" + kE + "e" + kAcute;
+    }
+    const std::vector<Stroke> strokes{typed(mixed), press(KeyName::Left, 40),
+                                      press(KeyName::Insert), typed(kTa + kTa + "b")};
+    const Outcome alone = askAfter(strokes, 20, false);
+    const Outcome ahead = askAfter(strokes, 20, true);
+    EXPECT_EQ(ahead.line, alone.line);
+    EXPECT_EQ(ahead.rows, alone.rows);
+    EXPECT_EQ(ahead.cursorLine, alone.cursorLine);
+    EXPECT_EQ(ahead.cursorColumn, alone.cursorColumn);
+    EXPECT_EQ(ahead.warnings, alone.warnings);
+    EXPECT_EQ(ahead.scrolls, alone.scrolls);
 }
 
 }  // namespace

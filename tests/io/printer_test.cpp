@@ -9,6 +9,7 @@
 
 #include "io/failure.h"
 #include "support/memory_printer.h"
+#include "support/test_locale.h"
 
 namespace testamero {
 namespace {
@@ -701,6 +702,48 @@ INSTANTIATE_TEST_SUITE_P(
         CauseCase{"CopyEnd", &MemoryPrinterPort::endCopyCause, FailureKind::DeviceTimeout},
         CauseCase{"Absent", &MemoryPrinterPort::absentBecause, FailureKind::DeviceUnavailable}),
     [](const ::testing::TestParamInfo<CauseCase>& each) { return each.param.name; });
+
+}  // namespace
+}  // namespace testamero
+
+namespace testamero {
+namespace {
+
+std::string letters(int count, const std::string& letter) {
+    std::string text;
+    for (int n = 0; n < count; ++n) {
+        text += letter;
+    }
+    return text;
+}
+
+const std::string kUmlaut = "\xc3\x9c";
+const std::string kYama = "\xe5\xb1\xb1";
+
+// The 80 columns count letters, two for a double-width one, and a line is never ended inside a
+// letter: the bytes on paper are the bytes typed.
+TEST(PrinterChannelLetters, CountsColumnsAndEndsLinesBetweenLetters) {
+    TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
+    const auto printed = [](const std::vector<std::string>& texts, const std::string& line) {
+        MemoryPrinterPort port;
+        Printer printer(port);
+        for (const std::string& text : texts) {
+            printer.printText(text);
+        }
+        printer.printLine(line);
+        return port.bytes;
+    };
+    EXPECT_EQ(printed({}, letters(100, kUmlaut)),
+              letters(80, kUmlaut) + kLineEnd + letters(20, kUmlaut) + kLineEnd);
+    EXPECT_EQ(printed({}, letters(79, kUmlaut) + kYama),
+              letters(79, kUmlaut) + kLineEnd + kYama + kLineEnd);
+    EXPECT_EQ(printed({}, letters(40, kYama)), letters(40, kYama) + kLineEnd + kLineEnd);
+    // 46 columns used: an item of 34 letters fits, one of 18 double-width letters does not.
+    EXPECT_EQ(printed({repeated(46, 'A')}, letters(34, kUmlaut)),
+              repeated(46, 'A') + letters(34, kUmlaut) + kLineEnd + kLineEnd);
+    EXPECT_EQ(printed({repeated(46, 'A')}, letters(18, kYama)),
+              repeated(46, 'A') + kLineEnd + letters(18, kYama) + kLineEnd);
+}
 
 }  // namespace
 }  // namespace testamero

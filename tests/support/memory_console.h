@@ -12,6 +12,7 @@
 
 #include "io/console.h"
 #include "io/keyboard.h"
+#include "io/letters.h"
 #include "io/screen.h"
 #include "io/screen_grid.h"
 #include "io/sleeper.h"
@@ -38,6 +39,13 @@ class MemoryScreen final : public Screen {
         grid_.put(line, column, character);
         int& extent = written_[static_cast<std::size_t>(line - 1)];
         extent = std::max(extent, column);
+    }
+    void putCharacters(int line, int column, std::string_view shown) override {
+        const int columns = static_cast<int>(columnsOf(shown));
+        charactersPut += columns;
+        grid_.put(line, column, shown);
+        int& extent = written_[static_cast<std::size_t>(line - 1)];
+        extent = std::max(extent, column + columns - 1);
     }
     void scrollUp() override {
         ++scrolls;
@@ -90,7 +98,7 @@ class MemoryScreen final : public Screen {
         std::vector<std::string> all;
         for (int line = 1; line <= kLines; ++line) {
             const int extent = written_[static_cast<std::size_t>(line - 1)];
-            all.emplace_back(grid_.row(line).substr(0, static_cast<std::size_t>(extent)));
+            all.emplace_back(grid_.rowBefore(line, extent + 1));
         }
         return withoutTrailingBlankRows(std::move(all));
     }
@@ -141,17 +149,24 @@ class MemoryKeyboard final : public Keyboard {
         if (!typedAhead) {
             return 0;
         }
-        const auto other = std::find_if(keys.begin(), keys.end(), [](Key key) {
-            return key.name != KeyName::Character ||
-                   static_cast<unsigned char>(key.character) < ' ';
-        });
-        return static_cast<std::size_t>(other - keys.begin());
+        std::size_t bytes = 0;
+        for (const Key& key : keys) {
+            if (key.name != KeyName::Character || static_cast<unsigned char>(key.bytes[0]) < ' ') {
+                break;
+            }
+            bytes += key.length;
+        }
+        return bytes;
     }
 
-    // Each character a key; a line feed is Enter.
+    // Each character of the locale's charset a key, as a terminal sends them; a line feed is
+    // Enter.
     void type(std::string_view text) {
-        for (const char c : text) {
-            keys.push_back(c == '\n' ? Key::named(KeyName::Enter) : Key::typed(c));
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t length = characterLength(text.substr(at)).value_or(1);
+            const std::string_view character = text.substr(at, length);
+            keys.push_back(character == "\n" ? Key::named(KeyName::Enter) : Key::typed(character));
+            at += length;
         }
     }
     void answer(std::string_view line) {

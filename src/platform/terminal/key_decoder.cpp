@@ -1,5 +1,6 @@
 #include "platform/terminal/key_decoder.h"
 
+#include "io/letters.h"
 #include "platform/terminal/key_table.h"
 
 namespace testamero {
@@ -118,7 +119,15 @@ std::optional<DecodedKey> decodeKey(std::string_view bytes, bool moreMayFollow) 
     if (isControl(first)) {
         return DecodedKey{Key::named(nameOf(bytes.substr(0, 1))), 1};
     }
-    return DecodedKey{Key::typed(static_cast<char>(first)), 1};
+    // One character of the terminal's charset is one key, however many bytes it takes; the
+    // rest of a UTF-8 sequence is waited for as the rest of an escape sequence is. A byte that
+    // starts none is a key of its own.
+    const std::optional<std::size_t> length = characterLength(bytes);
+    if (!length && moreMayFollow) {
+        return std::nullopt;
+    }
+    const std::size_t taken = length.value_or(1);
+    return DecodedKey{Key::typed(bytes.substr(0, taken)), taken};
 }
 
 }  // namespace testamero

@@ -19,7 +19,8 @@ struct DecodedKey {
 bool isControl(unsigned char byte);
 
 // Names the key at the start of bytes, which must not be empty. Gives nothing while the bytes
-// are only the start of a longer sequence and more may follow; the keyboard then waits a little
+// are only the start of a longer sequence (an escape sequence, or the bytes of one character)
+// and more may follow; the keyboard then waits a little
 // for the rest and asks again, with moreMayFollow false once nothing more came. A sequence the
 // table does not name, however long, is one Unknown key, never a string of typed characters.
 std::optional<DecodedKey> decodeKey(std::string_view bytes, bool moreMayFollow);

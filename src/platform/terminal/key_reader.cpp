@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "io/letters.h"
 #include "platform/system/break_signal.h"
 #include "platform/system/descriptor_io.h"
 #include "platform/terminal/key_decoder.h"
@@ -66,11 +67,30 @@ std::size_t KeyReader::charactersWaitingUpTo(std::size_t most) const {
     if (breakSignalled()) {
         return 0;
     }
-    const std::string_view bytes = queued().substr(0, most);
+    const std::string_view queue = queued();
+    const std::string_view bytes = queue.substr(0, most);
     const auto control = std::find_if(bytes.begin(), bytes.end(), [](char byte) {
         return isControl(static_cast<unsigned char>(byte));
     });
-    return static_cast<std::size_t>(control - bytes.begin());
+    const auto typed = static_cast<std::size_t>(control - bytes.begin());
+    if (isAscii(bytes.substr(0, typed))) {
+        return typed;
+    }
+    // A character is handed over whole: one whose bytes have not all come, or do not all fit,
+    // waits.
+    std::size_t at = 0;
+    while (at < typed) {
+        if (isAsciiByte(bytes[at])) {
+            ++at;
+            continue;
+        }
+        const std::optional<std::size_t> length = characterLength(queue.substr(at));
+        if (!length || at + *length > typed) {
+            break;
+        }
+        at += *length;
+    }
+    return at;
 }
 
 std::size_t KeyReader::takeCharacters(std::span<char> room) {

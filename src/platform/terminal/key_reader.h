@@ -37,10 +37,11 @@ class KeyReader {
     // Reads whatever has been typed, without waiting, and looks for the bytes among it.
     bool typedAhead(std::string_view bytes);
     // How many of the bytes already read are typed characters in a row, each a key of its own:
-    // every byte from 32 up but Delete. None once the break is signalled, which comes first.
+    // every whole character of bytes from 32 up but Delete. None once the break is signalled,
+    // which comes first.
     std::size_t charactersWaiting() const;
-    // Hands those characters over into the room given, as many as fit, as next would one by
-    // one; gives how many.
+    // Hands those characters over into the room given, as many whole ones as fit, as next would
+    // one by one; gives how many bytes.
     std::size_t takeCharacters(std::span<char> room);
 
   private:

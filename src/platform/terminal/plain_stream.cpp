@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "io/letters.h"
 #include "platform/system/break_signal.h"
 #include "platform/system/descriptor_io.h"
 #include "platform/terminal/key_table.h"
@@ -102,12 +103,15 @@ void PlainScreen::put(int line, int column, char character) {
     putCharacters(line, column, std::string_view(&character, 1));
 }
 
-void PlainScreen::putCharacters(int line, int column, std::string_view characters) {
-    if (line < nextRowToEmit_ && grid_.row(line).substr(static_cast<std::size_t>(column - 1),
-                                                        characters.size()) != characters) {
+// A row of letters beyond ASCII is not compared cell by cell here: it counts as changed, and
+// is compared whole once the cursor leaves it.
+void PlainScreen::putCharacters(int line, int column, std::string_view shown) {
+    if (line < nextRowToEmit_ &&
+        (!isAscii(shown) || !isAscii(grid_.row(line)) ||
+         grid_.row(line).substr(static_cast<std::size_t>(column - 1), shown.size()) != shown)) {
         firstChangedRow_ = std::min(firstChangedRow_.value_or(line), line);
     }
-    grid_.put(line, column, characters);
+    grid_.put(line, column, shown);
 }
 
 // Line 1 is about to be lost: write it out first if it has not been written yet, unless it is
@@ -184,8 +188,7 @@ void PlainScreen::showUpToCursor() {
         write();
         return;
     }
-    const std::string_view shown =
-        grid_.row(cursorLine_).substr(0, static_cast<std::size_t>(cursorColumn_ - 1));
+    const std::string_view shown = grid_.rowBefore(cursorLine_, cursorColumn_);
     if (echoed_) {
         // Waiting again within the same typed line: the terminal shows what came meanwhile.
         partial_ = PartialRow{cursorLine_, std::string(shown)};

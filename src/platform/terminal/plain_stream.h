@@ -39,7 +39,7 @@ class PlainScreen final : public Screen {
     int columns() const override;
     void clear() override;
     void put(int line, int column, char character) override;
-    void putCharacters(int line, int column, std::string_view characters) override;
+    void putCharacters(int line, int column, std::string_view shown) override;
     void scrollUp() override;
     void placeCursor(int line, int column) override;
     // The terminal's bell when it echoes the keys; a transcript has nowhere to sound it.

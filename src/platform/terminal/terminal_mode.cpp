@@ -22,8 +22,11 @@ termios rawSettings(const termios& original) {
     return raw;
 }
 
-termios lineModeSettings(const termios& original) {
+termios lineModeSettings(const termios& original, bool utf8Letters) {
     termios line = original;
+    if (utf8Letters) {
+        line.c_iflag |= IUTF8;
+    }
     line.c_cc[VQUIT] = _POSIX_VDISABLE;
     line.c_cc[VSUSP] = _POSIX_VDISABLE;
 #ifdef VDSUSP
@@ -40,7 +43,9 @@ TerminalMode::TerminalMode(int input, int output, TerminalUse use) : input_(inpu
         return;
     }
     const bool fullScreen = use == TerminalUse::FullScreen;
-    const termios settings = fullScreen ? rawSettings(original_) : lineModeSettings(original_);
+    const termios settings = fullScreen
+                                 ? rawSettings(original_)
+                                 : lineModeSettings(original_, use == TerminalUse::PlainUtf8Lines);
     // Armed first: a signal between the change and the arming would leave the terminal changed.
     // Plain rows have no screen modes to give back.
     restoreTerminalOnSignals(input, original_, settings, fullScreen ? output : -1);

@@ -10,6 +10,9 @@ enum class TerminalUse {
     FullScreen,
     // The terminal's own line mode, for plain rows on a terminal that takes no escape sequences.
     PlainLines,
+    // The same where the letters are in UTF-8: the terminal's own erase then takes back a whole
+    // character, not its last byte.
+    PlainUtf8Lines,
 };
 
 // The terminal's settings for the full screen: keys arrive one by one, as the bytes the terminal
@@ -20,7 +23,8 @@ termios rawSettings(const termios& original);
 // The terminal's own line mode, its echo and editing keys as they were, with every signal key but
 // the break turned off: Ctrl-\ and Ctrl-Z (and Ctrl-Y and Ctrl-T where the system has them) are
 // typed into the line as keys with no role, as in raw mode, while Ctrl-C stays the break.
-termios lineModeSettings(const termios& original);
+// With utf8Letters, the terminal's erase takes back whole UTF-8 characters (IUTF8).
+termios lineModeSettings(const termios& original, bool utf8Letters);
 
 // The settings for the use for the life of the guard, and the settings the terminal had put back
 // exactly afterwards, or by a signal that ends or stops the program meanwhile. Entered with

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "io/letters.h"
 #include "platform/system/descriptor_io.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/vt100.h"
@@ -16,14 +17,6 @@ constexpr int kWideScreen = 80;
 constexpr int kNarrowScreen = 40;
 // Further than this, a positioning sequence is shorter than stepping.
 constexpr int kLongestStep = 4;
-
-// Only printable ASCII goes to the terminal as it is. Any other byte of an answer is kept in the
-// answer but shown as a question mark: a lone byte of a multi-byte character would upset the
-// terminal's count of columns, and some bytes from 128 up are control codes to it.
-char displayForm(char character) {
-    const auto byte = static_cast<unsigned char>(character);
-    return byte >= 0x20 && byte < 0x7f ? character : '?';
-}
 
 }  // namespace
 
@@ -90,7 +83,35 @@ void TerminalScreen::put(int line, int column, char character) {
     if (grid_.at(line, column) == character) {
         return;
     }
-    grid_.put(line, column, character);
+    putLetter(line, column, std::string_view(&character, 1), 1);
+}
+
+void TerminalScreen::putCharacters(int line, int column, std::string_view shown) {
+    if (isAscii(shown)) {
+        for (const char character : shown) {
+            put(line, column++, character);
+        }
+        return;
+    }
+    for (LetterWalk walk(shown); !walk.done(); walk.next()) {
+        const Letter& letter = walk.letter();
+        const std::string_view bytes = shown.substr(walk.at(), letter.length);
+        const bool wideThere = column < grid_.columns() && grid_.continuesLetter(line, column + 1);
+        if (grid_.cellText(line, column) != bytes || (letter.width > 1) != wideThere) {
+            putLetter(line, column, bytes, letter.width);
+        }
+        column += letter.width;
+    }
+}
+
+// A double-width letter cut in half leaves its other half blank, in the grid and in every
+// terminal; the blank is written all the same, so that no terminal's way of doing it matters.
+void TerminalScreen::putLetter(int line, int column, std::string_view letter, int width) {
+    const int lastColumn = column + width - 1;
+    const bool cutsLeft = grid_.continuesLetter(line, column);
+    const bool cutsRight =
+        lastColumn < grid_.columns() && grid_.continuesLetter(line, lastColumn + 1);
+    grid_.put(line, column, letter);
     if (!fitsWindow()) {
         redrawPending_ = true;
         return;
@@ -99,8 +120,16 @@ void TerminalScreen::put(int line, int column, char character) {
     if (line > size_.rows) {
         return;
     }
+    if (cutsLeft) {
+        moveTerminalCursor(line, column - 1);
+        writeCell(line, column - 1);
+    }
     moveTerminalCursor(line, column);
     writeCell(line, column);
+    if (cutsRight) {
+        moveTerminalCursor(line, lastColumn + 1);
+        writeCell(line, lastColumn + 1);
+    }
 }
 
 void TerminalScreen::scrollUp() {
@@ -159,10 +188,10 @@ void TerminalScreen::moveTerminalCursor(int line, int column) {
             } else {
                 vt100::appendCursorLeft(step, back);
             }
-        } else if (column - terminalColumn_ <= kLongestStep) {
+        } else if (column - terminalColumn_ <= kLongestStep && asciiCells(line, column)) {
             // Writing the cells passed over again, as they are, moves the cursor as far.
             for (int at = terminalColumn_; at < column; ++at) {
-                step += displayForm(grid_.at(line, at));
+                step += grid_.at(line, at);
             }
         } else {
             vt100::appendCursorRight(step, column - terminalColumn_);
@@ -177,9 +206,28 @@ void TerminalScreen::moveTerminalCursor(int line, int column) {
     terminalColumn_ = column;
 }
 
-// Writes the cell at the terminal's cursor, which must stand there.
+// Whether the cells from the terminal's cursor up to the column hold ASCII characters, which
+// take a byte each.
+bool TerminalScreen::asciiCells(int line, int column) const {
+    for (int at = terminalColumn_; at < column; ++at) {
+        if (static_cast<unsigned char>(grid_.at(line, at)) < ' ') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Writes the cell at the terminal's cursor, which must stand there: the right half of a
+// double-width letter is written with its left half.
 void TerminalScreen::writeCell(int line, int column) {
-    out_ += displayForm(grid_.at(line, column));
+    const std::string_view letter = grid_.cellText(line, column);
+    if (letter.empty()) {
+        return;
+    }
+    out_ += letter;
+    if (column < grid_.columns() && grid_.continuesLetter(line, column + 1)) {
+        ++column;
+    }
     if (column >= size_.columns) {
         // The last column: where the cursor is now depends on the terminal.
         terminalCursorKnown_ = false;
@@ -200,7 +248,7 @@ void TerminalScreen::redrawWindow() {
     terminalCursorKnown_ = false;
     const int lastLine = std::min(kLines, size_.rows);
     for (int line = 1; line <= lastLine; ++line) {
-        const int length = static_cast<int>(grid_.trimmedRow(line).size());
+        const int length = grid_.usedColumns(line);
         const int shown = std::min(length, size_.columns);
         if (shown > 0) {
             moveTerminalCursor(line, 1);

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "io/screen.h"
 #include "io/screen_grid.h"
@@ -41,6 +42,7 @@ class TerminalScreen final : public Screen {
     int columns() const override;
     void clear() override;
     void put(int line, int column, char character) override;
+    void putCharacters(int line, int column, std::string_view shown) override;
     void scrollUp() override;
     void placeCursor(int line, int column) override;
     void warn() override;
@@ -54,6 +56,8 @@ class TerminalScreen final : public Screen {
     int visibleLine(int line) const;
     int visibleColumn(int column) const;
     void moveTerminalCursor(int line, int column);
+    bool asciiCells(int line, int column) const;
+    void putLetter(int line, int column, std::string_view letter, int width);
     void writeCell(int line, int column);
     void redrawWindow();
     void send();

@@ -57,8 +57,8 @@ WakeUpCall TerminalSession::redrawCall() {
             }};
 }
 
-LineModeSession::LineModeSession(int input, int output)
-    : mode_(input, output, TerminalUse::PlainLines),
+LineModeSession::LineModeSession(int input, int output, bool utf8Letters)
+    : mode_(input, output, utf8Letters ? TerminalUse::PlainUtf8Lines : TerminalUse::PlainLines),
       screen_(output, TypedKeysEcho::ByTerminal),
       keyboard_(input, &screen_) {}
 

@@ -48,11 +48,12 @@ class TerminalSession {
 
 // A terminal that takes no escape sequences (TERM=dumb) for one run: plain rows, and keys read in
 // the terminal's own line mode, which echoes them, with its signal keys but the break turned off.
-// Its settings come back as they were at every ending; a terminal that refuses the change is
-// used as it is.
+// Where the letters are in UTF-8, the terminal's own erase is set to take back whole characters
+// for the run. Its settings come back as they were at every ending; a terminal that refuses the
+// change is used as it is.
 class LineModeSession {
   public:
-    LineModeSession(int input, int output);
+    LineModeSession(int input, int output, bool utf8Letters);
 
     Screen& screen() { return screen_; }
     Keyboard& keyboard() { return keyboard_; }

@@ -13,6 +13,7 @@
 #include "io/failure.h"
 #include "platform/terminal/key_table.h"
 #include "support/memory_console.h"
+#include "support/test_locale.h"
 #include "support/test_pipe.h"
 
 namespace testamero {
@@ -402,6 +403,65 @@ TEST(PlainKeyboard, CharactersWaitingCountsTypedBytesAlreadyRead) {
         keyboard.nextKey();
         EXPECT_EQ(keyboard.charactersWaiting(), waiting);
     }
+}
+
+}  // namespace
+}  // namespace testamero
+
+namespace testamero {
+namespace {
+
+// The plain stream's rows hold whole letters: the table of edits typed through a pipe gives the
+// transcript of rows as the screen holds them, and the answers as typed.
+TEST(PlainStreamLetters, EditsActOnWholeLettersAndRowsHoldWholeLetters) {
+    TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
+    const std::string left(keyBytes(KeyName::Left));
+    const std::string del(keyBytes(KeyName::Delete));
+    const std::string backspace(keyBytes(KeyName::Backspace));
+    const std::string insert(keyBytes(KeyName::Insert));
+    const std::string yama = "\xe5\xb1\xb1";
+    std::string fullAnswer;
+    for (int n = 0; n < 256; ++n) {
+        fullAnswer += "\xc3\x89";
+    }
+    struct Edit {
+        std::string keys;
+        std::string answer;
+    };
+    const std::vector<Edit> edits{
+        {"JOS\xc3\x89" + backspace, "JOS"},
+        {"\xc3\x9cMIT" + left + left + left + left + del, "MIT"},
+        {"\xc3\x9cMIT" + left + left + left + insert + "\xc3\x89", "\xc3\x9c\xc3\x89MIT"},
+        {"e\xcc\x81" + left + "X", "X"},
+        {"\xc5\x81UKASZ", "\xc5\x81UKASZ"},
+        {std::string(77, '-') + yama + "\xe7\x94\xb0",
+         std::string(77, '-') + yama + "\xe7\x94\xb0"},
+        {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+        {fullAnswer, fullAnswer.substr(0, 510)},
+        {"A\xff", "A\xff"},
+    };
+    Pipe in;
+    Pipe out;
+    PlainScreen screen(out.writeEnd());
+    PlainKeyboard keyboard(in.readEnd(), &screen);
+    testing::FakeSleeper sleeper;
+    Console console(screen, keyboard, sleeper);
+    for (const Edit& edit : edits) {
+        in.type(edit.keys + "\n");
+    }
+    in.closeWriteEnd();
+    for (const Edit& edit : edits) {
+        EXPECT_EQ(console.askLine("? "), edit.answer);
+    }
+    console.finish();
+    // 77 dashes after the prompt leave one column, where the double-width letter does not fit;
+    // the 255 letters of the longest answer fill 78, 80, 80 and 17 columns.
+    const std::string e = fullAnswer;
+    EXPECT_EQ(out.drain(), "? JOS\n? MIT\n? \xc3\x9c\xc3\x89MIT\n? X\n? \xc5\x81UKASZ\n? " +
+                               std::string(77, '-') + "\n" + yama + "\xe7\x94\xb0\n? " +
+                               "\xf0\x9f\x98\x80\n? " + e.substr(0, 156) + "\n" +
+                               e.substr(156, 160) + "\n" + e.substr(316, 160) + "\n" +
+                               e.substr(476, 34) + "\n? A?\n\n");
 }
 
 }  // namespace

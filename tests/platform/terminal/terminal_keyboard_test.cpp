@@ -21,6 +21,7 @@
 #include "platform/terminal/plain_stream.h"
 #include "platform/terminal/terminal_signals.h"
 #include "support/memory_console.h"
+#include "support/test_locale.h"
 #include "support/test_pipe.h"
 
 namespace testamero {
@@ -214,6 +215,37 @@ INSTANTIATE_TEST_SUITE_P(
                                        return std::make_unique<PlainKeyboard>(descriptor);
                                    }}),
     [](const auto& instance) { return std::string(instance.param.name); });
+
+}  // namespace
+}  // namespace testamero
+
+namespace testamero {
+namespace {
+
+// In UTF-8 one character is one key, however many bytes it takes, and a byte that starts none
+// is one key of its own; characters are handed over whole, and one whose bytes have not all
+// come waits for them.
+TEST(TerminalKeyboardLetters, ACharacterIsOneKeyAndIsHandedOverWhole) {
+    TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
+    TypingPipe pipe;
+    TerminalKeyboard keyboard(pipe.readEnd());
+    pipe.type("\xc3\x89\xff\xe5\xb1\xb1\xf0\x9f\x98");
+    EXPECT_EQ(keyboard.nextKey(), Key::typed("\xc3\x89"));
+    EXPECT_EQ(keyboard.charactersWaiting(), 4U);
+    std::array<char, 8> room{};
+    EXPECT_EQ(std::string(room.data(), keyboard.takeCharacters(room)), "\xff\xe5\xb1\xb1");
+    EXPECT_EQ(keyboard.charactersWaiting(), 0U);
+    pipe.type(
+        "\x80"
+        "A");
+    EXPECT_EQ(keyboard.nextKey(), Key::typed("\xf0\x9f\x98\x80"));
+    EXPECT_EQ(keyboard.nextKey(), Key::typed('A'));
+    // Cut short by a key that is not part of it: each byte a key of its own.
+    pipe.type("\xe5\xb1\r");
+    EXPECT_EQ(keyboard.nextKey(), Key::typed('\xe5'));
+    EXPECT_EQ(keyboard.nextKey(), Key::typed('\xb1'));
+    EXPECT_EQ(keyboard.nextKey(), Key::named(KeyName::Enter));
+}
 
 }  // namespace
 }  // namespace testamero

@@ -81,3 +81,29 @@ TEST(LineMode, OnlyTheBreakIsLeftOfTheSignalKeysAndTheSettingsComeBackExactly) {
 
 }  // namespace
 }  // namespace testamero
+
+namespace testamero {
+namespace {
+
+// In a UTF-8 locale the terminal's own erase takes back a whole letter of several bytes, for the
+// run only.
+TEST(LineMode, Utf8LettersAreErasedWholeAndTheSettingComesBack) {
+    PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.open());
+    termios before = settingsOf(terminal.slave());
+    before.c_iflag &= ~static_cast<tcflag_t>(IUTF8);
+    ASSERT_EQ(::tcsetattr(terminal.slave(), TCSANOW, &before), 0);
+    {
+        TerminalMode mode(terminal.slave(), terminal.slave(), TerminalUse::PlainUtf8Lines);
+        ASSERT_TRUE(mode.active());
+        EXPECT_NE(settingsOf(terminal.slave()).c_iflag & IUTF8, 0U);
+        terminal.type(
+            "A\xe5\xb1\xb1\x7f"
+            "B\n");
+        EXPECT_EQ(terminal.readable(), "AB\n");
+    }
+    EXPECT_TRUE(sameSettings(settingsOf(terminal.slave()), before));
+}
+
+}  // namespace
+}  // namespace testamero

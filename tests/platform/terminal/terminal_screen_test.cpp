@@ -85,6 +85,10 @@ class WatchedScreen final : public Screen {
         model.put(line, column, character);
         terminal->put(line, column, character);
     }
+    void putCharacters(int line, int column, std::string_view shown) override {
+        model.putCharacters(line, column, shown);
+        terminal->putCharacters(line, column, shown);
+    }
     void scrollUp() override {
         model.scrollUp();
         terminal->scrollUp();

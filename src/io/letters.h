@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace testamero {
+
+// Texts are kept as the bytes typed and walked as letters, in the character set of the locale
+// that the program chose at start (see platform/system/locale_charset.h): these functions are
+// the only ones that know how bytes make letters, and every step of the line editor, the
+// screen, the wrapper, the centring and the printer's column count goes through them.
+//
+// A letter is one character of the charset together with the marks of no width that follow it
+// (a combining accent stays with its letter). A byte that starts no valid character is a letter
+// of its own, kept as it is and shown as a question mark; so are control characters and
+// characters the terminal cannot show. A byte below 128 is always one letter, which makes a
+// text in ASCII cost one test a byte.
+struct Letter {
+    // Bytes of the text the letter takes, at least one.
+    std::size_t length = 1;
+    // Columns the letter takes on the screen and on paper: 1, or 2 for a double-width one.
+    int width = 1;
+    // False when the letter is shown as a question mark instead.
+    bool shownAsItself = true;
+};
+
+inline constexpr char kUnshownLetter = '?';
+
+inline bool isAsciiByte(char byte) {
+    return static_cast<unsigned char>(byte) < 0x80;
+}
+
+// True when every byte is below 128: then every byte is a letter one column wide.
+bool isAscii(std::string_view text);
+
+// True when every byte is a printable ASCII character, from 32 up to 126: then the text is
+// shown as it is, a byte a column.
+bool isPrintableAscii(std::string_view text);
+
+// True for one character of no width (a combining accent): typed, it joins the letter before
+// it.
+bool isMark(std::string_view character);
+
+// The letter that starts at the offset, which must be inside the text.
+Letter letterAt(std::string_view text, std::size_t at);
+
+// The letters of a text in order, from an offset at the start of one, each character read once:
+// the character after a letter, read to see whether it is a mark that belongs to the letter,
+// starts the next letter when it is not.
+class LetterWalk {
+  public:
+    explicit LetterWalk(std::string_view text, std::size_t from = 0);
+
+    bool done() const { return at_ >= text_.size(); }
+    // Where the letter starts.
+    std::size_t at() const { return at_; }
+    const Letter& letter() const { return letter_; }
+    void next();
+
+  private:
+    void read();
+
+    std::string_view text_;
+    std::size_t at_;
+    Letter letter_;
+    // The character read after the letter: whether there is one, whether it is valid, its
+    // length and its width as the C library gives it.
+    bool aheadRead_ = false;
+    bool aheadValid_ = false;
+    std::size_t aheadLength_ = 0;
+    int aheadWidth_ = 0;
+};
+
+// How many bytes the one character at the start of the bytes takes, as a key typed: 1 for a
+// byte that starts no valid character; nothing while the bytes are only the start of a valid
+// character, whose rest may still come.
+std::optional<std::size_t> characterLength(std::string_view bytes);
+
+// Where the letter that ends at the offset starts; the offset must be above 0 and at the end
+// of a letter.
+std::size_t letterBefore(std::string_view text, std::size_t at);
+
+// How many letters the text holds.
+std::size_t letterCount(std::string_view text);
+
+// How many columns the text takes, every letter counted by its width.
+std::size_t columnsOf(std::string_view text);
+
+// The bytes that show the letter at the offset: its own, or the question mark.
+std::string_view shownForm(std::string_view text, std::size_t at, Letter letter);
+
+// The text as it is shown, letter by letter.
+std::string shownText(std::string_view text);
+
+}  // namespace testamero
