@@ -49,19 +49,22 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 architecture=$(dpkg --print-architecture)
 program=$root/usr/bin/testamero
 module=$(find "$root/usr/lib" -name testamero-print-queue.so)
+fonts_module=$(find "$root/usr/lib" -name testamero-pdf-fonts.so)
 
 # As dh_strip does: the symbols and the sections of compiler notes go.
 strip --remove-section=.comment --remove-section=.note "$program"
-strip --remove-section=.comment --remove-section=.note --strip-unneeded "$module"
+strip --remove-section=.comment --remove-section=.note --strip-unneeded "$module" "$fonts_module"
 
-# The libraries the two binaries need, by the packages that hold them. dpkg-shlibdeps reads a
+# The libraries the three binaries need, by the packages that hold them. dpkg-shlibdeps reads a
 # source package's control file, so it is given a minimal one.
 mkdir -p "$build/shlibdeps/debian"
 printf 'Source: testamero\n\nPackage: testamero\nArchitecture: any\n' \
     >"$build/shlibdeps/debian/control"
-depends=$(cd "$build/shlibdeps" && dpkg-shlibdeps -O "$program" "$module" 2>>"$log" |
+depends=$(cd "$build/shlibdeps" && dpkg-shlibdeps -O "$program" "$module" "$fonts_module" 2>>"$log" |
     sed -n 's/^shlibs:Depends=//p') || fail "dpkg-shlibdeps failed: $(tail -n 5 "$log")"
 [ -n "$depends" ] || fail "dpkg-shlibdeps found no dependency: $(tail -n 5 "$log")"
+# The PDF document's monospaced font, which fontconfig finds first for "monospace".
+depends="$depends, fonts-dejavu-core"
 
 # Installed-Size as dpkg-gencontrol counts it: each file's size in KiB, rounded up, and one for
 # each folder.
@@ -86,7 +89,8 @@ Description: interview a testator and print a simple last will
  the rest of the estate.
  .
  The will is printed to a print queue of the print service, to a printer
- device, into a print-ready PDF document, or into a text file.
+ device, into a print-ready PDF document that carries its own font, or into a
+ text file.
 EOF
 (cd "$root" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$root/DEBIAN/md5sums"
 

@@ -8,8 +8,10 @@
 #   scripts/install-dependencies.sh s390x   the cross compiler for s390x, and qemu
 set -eu
 
-# libpaper-dev for the system's default paper of a PDF document.
-build_packages="cmake ninja-build g++ libcups2-dev libpaper-dev"
+# libpaper-dev for the system's default paper of a PDF document; fontconfig and HarfBuzz's
+# subsetter for its fonts, and DejaVu Sans Mono, the font it carries.
+build_packages="cmake ninja-build g++ pkg-config libcups2-dev libpaper-dev libfontconfig-dev
+libharfbuzz-dev fonts-dejavu-core"
 # man-db for `man testamero`, which a minimal system lacks.
 build_packages="$build_packages man-db"
 # The print service with its socket backend and PDF printer for the print-queue tests, and its
