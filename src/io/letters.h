@@ -64,6 +64,8 @@ class LetterWalk {
 
     std::string_view text_;
     std::size_t at_;
+    // Whether the charset is UTF-8, asked once a walk rather than once a character.
+    bool utf8_;
     Letter letter_;
     // The character read after the letter: whether there is one, whether it is valid, its
     // length and its width as the C library gives it.
