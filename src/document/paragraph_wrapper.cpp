@@ -132,7 +132,7 @@ void ParagraphWrapper::layOutLetters(std::string_view workText,
         long column = 0;
         std::size_t cutBytes = 0;
         std::size_t breakBytes = 0;
-        for (LetterWalk walk(rest); !walk.done(); walk.next()) {
+        for (LetterWalk walk(rest, widths_); !walk.done(); walk.next()) {
             const Letter& letter = walk.letter();
             if (column + letter.width > reach) {
                 break;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/letters.h"
 #include "io/printer.h"
 
 namespace testamero {
@@ -38,6 +39,7 @@ class ParagraphWrapper {
     long firstPosition_ = 0;
     long lowestPosition_ = 0;
     long cutCount_ = 0;
+    mutable LetterWidths widths_;
 };
 
 // What each step of the print run writes one copy through: the printer channel, and the wrapper

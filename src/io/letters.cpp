@@ -220,6 +220,13 @@ LetterWalk::LetterWalk(std::string_view text, std::size_t from)
     }
 }
 
+LetterWalk::LetterWalk(std::string_view text, LetterWidths& widths, std::size_t from)
+    : text_(text), at_(from), utf8_(MB_CUR_MAX > 1), widths_(&widths) {
+    if (!done()) {
+        read();
+    }
+}
+
 void LetterWalk::next() {
     at_ += letter_.length;
     if (!done()) {
@@ -240,7 +247,7 @@ void LetterWalk::read() {
             const Character character = walkedCharacterAt(text_, at_, utf8_);
             valid = character.length > 0;
             length = character.length;
-            width = valid ? ::wcwidth(character.value) : 0;
+            width = valid ? widthOf(character.value) : 0;
         }
         if (valid) {
             // A control character of the charset, one the C library cannot show, or a mark
@@ -256,7 +263,7 @@ void LetterWalk::read() {
     aheadRead_ = false;
     while (at_ + letter_.length < text_.size() && !isAsciiByte(text_[at_ + letter_.length])) {
         const Character next = walkedCharacterAt(text_, at_ + letter_.length, utf8_);
-        const int width = next.length > 0 ? ::wcwidth(next.value) : 0;
+        const int width = next.length > 0 ? widthOf(next.value) : 0;
         if (next.length == 0 || width != 0) {
             aheadRead_ = true;
             aheadValid_ = next.length > 0;

@@ -71,7 +71,7 @@ void ScreenGrid::put(int line, int column, std::string_view shown) {
         }
         return;
     }
-    for (LetterWalk walk(shown); !walk.done(); walk.next()) {
+    for (LetterWalk walk(shown, widths_); !walk.done(); walk.next()) {
         putLetter(line, column, shown.substr(walk.at(), walk.letter().length), walk.letter().width);
         column += walk.letter().width;
     }

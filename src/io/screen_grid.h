@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/letters.h"
 #include "io/screen.h"
 
 namespace testamero {
@@ -69,6 +70,7 @@ class ScreenGrid {
     // Whether a row may hold marked cells, and the row as shown when it does.
     std::array<bool, Screen::kLines> mayHoldLetters_{};
     mutable std::array<std::string, Screen::kLines> shownRows_;
+    LetterWidths widths_;
 };
 
 }  // namespace testamero
