@@ -39,6 +39,12 @@ class ParagraphWrapper {
     long firstPosition_ = 0;
     long lowestPosition_ = 0;
     long cutCount_ = 0;
+    // Where each letter of the work text starts and how wide it is, kept to reuse its room.
+    struct PlacedLetter {
+        std::size_t at;
+        int width;
+    };
+    mutable std::vector<PlacedLetter> letters_;
     mutable LetterWidths widths_;
 };
 

@@ -205,7 +205,7 @@ bool isMark(std::string_view character) {
     if (character.empty() || isAsciiByte(character.front())) {
         return false;
     }
-    const Character mark = characterAt(character, 0);
+    const Character mark = walkedCharacterAt(character, 0, MB_CUR_MAX > 1);
     return mark.length == character.size() && ::wcwidth(mark.value) == 0;
 }
 
@@ -278,6 +278,10 @@ void LetterWalk::read() {
 std::optional<std::size_t> characterLength(std::string_view bytes) {
     if (isAsciiByte(bytes.front())) {
         return 1;
+    }
+    if (const Character character = walkedCharacterAt(bytes, 0, MB_CUR_MAX > 1);
+        character.length > 0) {
+        return character.length;
     }
     const Decoding decoding = decodeAt(bytes, 0);
     switch (decoding.decoded) {
