@@ -43,6 +43,7 @@ void ScreenGrid::putLetter(int line, int column, std::string_view letter, int wi
     std::vector<std::string>& letters = letters_[static_cast<std::size_t>(line - 1)];
     if (letters.empty()) {
         letters.resize(rowLength());
+        holdsLetters_ = true;
     }
     mayHoldLetters_[static_cast<std::size_t>(line - 1)] = true;
     freeCell(offset, column);
@@ -83,7 +84,10 @@ void ScreenGrid::scrollUp() {
     std::copy(cells_.begin() + length, lastRow + length, cells_.begin());
     std::fill(lastRow, lastRow + length, ' ');
     // The top row's letters go to the last row, whose blank cells leave them unread.
-    std::rotate(letters_.begin(), letters_.begin() + 1, letters_.begin() + Screen::kScrollingLines);
+    if (holdsLetters_) {
+        std::rotate(letters_.begin(), letters_.begin() + 1,
+                    letters_.begin() + Screen::kScrollingLines);
+    }
     std::shift_left(mayHoldLetters_.begin(), mayHoldLetters_.begin() + Screen::kScrollingLines, 1);
     mayHoldLetters_[Screen::kScrollingLines - 1] = false;
 }

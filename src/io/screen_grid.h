@@ -67,6 +67,7 @@ class ScreenGrid {
     // The bytes of the letters of marked cells, by row and cell; a row is empty until its first
     // such letter. Kept a row to a vector so that a scroll moves rows, not every cell's letter.
     std::array<std::vector<std::string>, Screen::kLines> letters_;
+    bool holdsLetters_ = false;
     // Whether a row may hold marked cells, and the row as shown when it does.
     std::array<bool, Screen::kLines> mayHoldLetters_{};
     mutable std::array<std::string, Screen::kLines> shownRows_;
