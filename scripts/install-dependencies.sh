@@ -2,10 +2,18 @@
 # Installs the Debian packages Testamero needs, only those that are missing:
 #   scripts/install-dependencies.sh build   what building the program alone needs
 #   scripts/install-dependencies.sh tests   that, and what the tests, benchmarks and fuzzers need
+# and for the other builds of continuous integration, with either of those or alone:
+#   scripts/install-dependencies.sh i386    Debian's cross compiler and the libraries for i386
+#   scripts/install-dependencies.sh libc++  clang's C++ library, and GoogleTest's sources
+#   scripts/install-dependencies.sh s390x   the cross compiler for s390x, and qemu
 set -eu
 
-# libpaper-dev for the system's default paper of a PDF document.
-build_packages="cmake ninja-build g++ libcups2-dev libpaper-dev"
+# libpaper-dev for the system's default paper of a PDF document; fontconfig and HarfBuzz's
+# subsetter for its fonts, and DejaVu Sans Mono, the font it carries.
+build_packages="cmake ninja-build g++ pkg-config libcups2-dev libpaper-dev libfontconfig-dev
+libharfbuzz-dev fonts-dejavu-core"
+# man-db for `man testamero`, which a minimal system lacks.
+build_packages="$build_packages man-db"
 # The print service with its socket backend and PDF printer for the print-queue tests, and its
 # messages in other languages (cups-common, which the service only suggests) for the test under
 # a German locale, pdftotext to read the PDF back, qpdf and Ghostscript to check the program's
@@ -17,14 +25,31 @@ test_packages="libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt
 cups-daemon cups-client cups-common cups-filters poppler-utils qpdf ghostscript dpkg-dev
 lintian devscripts mandoc groff-base clang-format locales"
 
-case "${1:-}" in
-build) wanted=$build_packages ;;
-tests) wanted="$build_packages $test_packages" ;;
-*)
-    echo "usage: $0 build|tests" >&2
+# The i386 libraries are installed beside the machine's own (multiarch), and amd64 runs i386
+# programs. scripts/test-s390x.sh downloads the s390x libraries itself and runs the programs
+# through qemu. GoogleTest is built with libc++, and for s390x, from the sources of Debian's
+# googletest, since Debian's libgtest-dev is built with libstdc++.
+i386_packages="g++-i686-linux-gnu libstdc++6:i386 libcups2-dev:i386 libpaper-dev:i386
+libgtest-dev:i386 libgmock-dev:i386"
+libcxx_packages="clang libc++-14-dev libc++abi-14-dev googletest"
+s390x_packages="g++-s390x-linux-gnu qemu-user googletest"
+
+usage() {
+    echo "usage: $0 build|tests|i386|libc++|s390x..." >&2
     exit 2
-    ;;
-esac
+}
+[ $# -gt 0 ] || usage
+wanted="" architectures=""
+for set in "$@"; do
+    case $set in
+    build) wanted="$wanted $build_packages" ;;
+    tests) wanted="$wanted $build_packages $test_packages" ;;
+    i386) wanted="$wanted $i386_packages" architectures="$architectures i386" ;;
+    libc++) wanted="$wanted $libcxx_packages" ;;
+    s390x) wanted="$wanted $s390x_packages" ;;
+    *) usage ;;
+    esac
+done
 
 as_root=""
 if [ "$(id -u)" -ne 0 ]; then
@@ -34,7 +59,11 @@ fi
 # The tests of letters in a single-byte charset need a Latin-1 locale, which Debian does not
 # make by itself.
 make_test_locale() {
-    if [ "$1" = tests ] && ! locale -a 2>/dev/null | grep -qix 'en_US.iso88591'; then
+    case " $* " in
+    *" tests "*) ;;
+    *) return 0 ;;
+    esac
+    if ! locale -a 2>/dev/null | grep -qix 'en_US.iso88591'; then
         echo "Making the locale en_US.ISO-8859-1"
         $as_root localedef -i en_US -f ISO-8859-1 en_US.ISO-8859-1
     fi
@@ -42,13 +71,13 @@ make_test_locale() {
 
 missing=""
 for package in $wanted; do
-    if ! dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qx installed; then
+    if ! dpkg-query -W -f='${db:Status-Status}\n' "$package" 2>/dev/null | grep -qx installed; then
         missing="$missing $package"
     fi
 done
 if [ -z "$missing" ]; then
-    echo "All of the $1 packages are installed."
-    make_test_locale "$1"
+    echo "All of the $* packages are installed."
+    make_test_locale "$@"
     exit 0
 fi
 
@@ -57,10 +86,14 @@ if [ -n "$as_root" ] && ! command -v sudo >/dev/null; then
     exit 1
 fi
 echo "Installing$missing"
+for architecture in $architectures; do
+    dpkg --print-foreign-architectures | grep -qx "$architecture" ||
+        $as_root dpkg --add-architecture "$architecture"
+done
 # sudo would drop the setting from the environment, so it is given on the command line.
 $as_root env DEBIAN_FRONTEND=noninteractive apt-get update
 # Only what is named and what it depends on: the recommended extras of the print service are
 # services and tools that neither the program nor its tests use.
 # shellcheck disable=SC2086 # one word for each package
 $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
-make_test_locale "$1"
+make_test_locale "$@"

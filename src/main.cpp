@@ -7,6 +7,7 @@
 #include "io/failure.h"
 #include "io/printer.h"
 #include "platform/printers/device_printer_files.h"
+#include "platform/printers/pdf/pdf_fonts.h"
 #include "platform/printers/printer_setting.h"
 #include "platform/system/answering_sleeper.h"
 #include "platform/system/break_signal.h"
@@ -67,10 +68,12 @@ int main(int argc, char* argv[]) {
         return kExitFailure;
     }
     installBreakSignal();
-    // The printer is looked for and initialised at start, before the first screen.
-    const auto printerPort = openChosenPrinter(std::getenv(kPrinterSetting), STDERR_FILENO);
+    // The printer is looked for and initialised at start, before the first screen; the fonts
+    // only when a document first needs them, once a run.
+    SystemFonts fonts;
+    const auto printerPort = openChosenPrinter(std::getenv(kPrinterSetting), STDERR_FILENO, fonts);
     Printer printer(*printerPort);
-    DevicePrinterFiles files;
+    DevicePrinterFiles files(fonts);
     if (bothAreTerminals(STDIN_FILENO, STDOUT_FILENO)) {
         // A terminal that takes no escape sequences gets plain rows, and echoes the keys itself.
         if (isDumbTerminal(std::getenv("TERM"))) {

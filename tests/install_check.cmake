@@ -7,7 +7,8 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${
 if(NOT installed EQUAL 0)
   message(FATAL_ERROR "cmake --install failed")
 endif()
-foreach(file bin/testamero lib/testamero/testamero-print-queue.so share/man/man1/testamero.1.gz
+foreach(file bin/testamero lib/testamero/testamero-print-queue.so
+             lib/testamero/testamero-pdf-fonts.so share/man/man1/testamero.1.gz
              share/doc/testamero/copyright share/doc/testamero/changelog.gz)
   if(NOT EXISTS "${prefix}/${file}")
     message(FATAL_ERROR "${file} was not installed")

@@ -7,6 +7,7 @@
 namespace testamero {
 
 void printArticleHeading(Printer& printer, int number, HeadingNumber form, std::string_view title) {
+    printer.keepLinesTogether(kHeadingAndItsFirstLine);
     if (form == HeadingNumber::FixedText) {
         printer.printText(join({" ", std::to_string(number), ". "}));
         printer.printLine(title);

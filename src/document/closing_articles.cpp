@@ -130,6 +130,7 @@ void printSignatureBlock(const CopyPrinter& copy, const AnswerSheet& answers) {
 
 void printWitnessSection(const CopyPrinter& copy, const AnswerSheet& answers) {
     copy.printer.printLine("");
+    copy.printer.keepLinesTogether(kHeadingAndItsFirstLine);
     copy.printer.printLine("WITNESSES:");
     printParagraph(copy,
                    join({"   ACCORDING TO ", answers.testatorName,

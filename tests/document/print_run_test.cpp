@@ -156,6 +156,27 @@ struct PageCase {
     int witnessAfter;
 };
 
+// A will with every article: executors, guardians, both kinds of gifts (the second slot of each
+// NONE), the residuary estate, taxes and the executor's powers.
+AnswerSheet everyArticle(float width) {
+    AnswerSheet answers = answersFor(width, "JOHN Q. PUBLIC");
+    answers.sexAnswer = "M";
+    answers.executor = "MY WIFE, MARY";
+    answers.alternateExecutor = "NONE";
+    answers.childCount = 2;
+    answers.spouse = "MARY";
+    answers.guardian = "MY SISTER JANE";
+    answers.alternateGuardian = "NONE";
+    answers.specificGifts[0] = {"MY WATCH", "MY SON TOM", "NONE"};
+    answers.specificGifts[1].description = "NONE";
+    answers.stocksAnswer = "YES";
+    answers.cashGifts[0] = {"$500", "MY CHURCH", "NONE"};
+    answers.cashGifts[1].gift = "NONE";
+    answers.residuary[0].beneficiaries = "MY WIFE, MARY";
+    answers.residuary[1].beneficiaries = "NONE";
+    return answers;
+}
+
 class PagedCopy : public ::testing::TestWithParam<PageCase> {};
 
 // The wide testator's block: two empty lines, SIGNED: and its rule, which fills the channel's
@@ -198,6 +219,9 @@ TEST_P(PagedCopy, KeepsEachSignatureAndWitnessBlockOnOnePage) {
                 lines.emplace_back(page, line);
             }
         }
+        for (std::size_t page = 0; page + 1 < pages.size(); ++page) {
+            EXPECT_FALSE(testing::isHeadingLine(pages[page].back())) << pages[page].back();
+        }
         int blocks = 0;
         for (std::size_t at = 0; at < lines.size(); ++at) {
             const std::string& text = lines[at].second;
@@ -222,6 +246,37 @@ TEST_P(PagedCopy, KeepsEachSignatureAndWitnessBlockOnOnePage) {
 INSTANTIATE_TEST_SUITE_P(Widths, PagedCopy,
                          ::testing::Values(PageCase{80, 2, 7, 1, 6}, PageCase{32, 1, 4, 1, 6},
                                            PageCase{40, 1, 4, 1, 6}));
+
+// Every heading, put by the page's length at the foot of the first page: it goes to the next
+// page with the first line of its text, the lines before it stay where they were, and the
+// bytes are the copy's with one form feed more.
+TEST(PagedCopy, HeadingAtTheFootOfAPageGoesToTheNextWithItsText) {
+    for (const float width : {80.0F, 32.0F}) {
+        const std::string unpaged = printedCopy(everyArticle(width));
+        const auto lines = testing::paperLines(unpaged);
+        int headings = 0;
+        for (std::size_t at = 1; at < lines.size(); ++at) {
+            const std::string text = testing::textOf(lines[at]);
+            if (!testing::isHeadingLine(text)) {
+                continue;
+            }
+            ++headings;
+            SCOPED_TRACE(text + " at width " + std::to_string(width));
+            MemoryPrinterPort port;
+            port.linesPerPage = static_cast<int>(at) + 1;
+            Printer printer(port);
+            printWill(printer, everyArticle(width));
+            std::string before;
+            for (std::size_t line = 0; line < at; ++line) {
+                before += lines[line];
+            }
+            EXPECT_EQ(port.bytes.substr(0, before.size() + 1), before + "\f");
+            EXPECT_EQ(port.bytes.substr(before.size() + 1, lines[at].size()), lines[at]);
+        }
+        // The seven articles' headings and the witnesses'.
+        EXPECT_EQ(headings, 8) << width;
+    }
+}
 
 // A printer that takes the bytes as they come gets the copy unchanged, however long it is.
 TEST(PagedCopy, StreamWithNoPagesGetsNoFormFeedBeforeTheLast) {

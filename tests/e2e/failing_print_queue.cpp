@@ -25,7 +25,7 @@ std::deque<std::string> stepsThatFail() {
     return steps;
 }
 
-class FailingQueue final : public PrinterPort {
+class FailingQueue final : public QueuePort {
   public:
     explicit FailingQueue(std::deque<std::string> steps) : steps_(std::move(steps)) {}
 
@@ -66,7 +66,7 @@ class FailingQueue final : public PrinterPort {
 
 }  // namespace
 
-std::unique_ptr<PrinterPort> openPrintQueuePort(const std::string&) {
+std::unique_ptr<QueuePort> openPrintQueuePort(const std::string&) {
     std::deque<std::string> steps = stepsThatFail();
     if (!steps.empty() && steps.front() == "open") {
         throw std::bad_alloc();

@@ -1,9 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +20,7 @@
 #include <vector>
 
 #include "e2e/run_binary.h"
+#include "support/pdf_words.h"
 #include "support/print_service.h"
 #include "support/printed_pages.h"
 #include "support/will_fixture.h"
@@ -23,20 +29,22 @@ namespace testamero {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::answersWithNamesOfEveryScript;
 using testing::kEndedWithoutPrinting;
+using testing::kNamesOfEveryScript;
 using testing::kPrintAgainOffer;
+using testing::linesOnPages;
+using testing::nameAsShown;
+using testing::ReadDocument;
 using testing::readFile;
 using testing::readWillFixture;
+using testing::readWords;
 using testing::runBinary;
 using testing::runCommand;
+using testing::seenPages;
 using testing::TemporaryDirectory;
 using testing::typedLines;
 using testing::WillFixture;
-
-// Twelve characters and six lines an inch, on A4 and on Letter alike.
-constexpr double kPitch = 6;
-constexpr double kLineHeight = 12;
-constexpr double kLeastMargin = 54;
 
 struct Paper {
     const char* name;
@@ -51,138 +59,6 @@ constexpr Paper kLetter{"letter", 612, 792, 56};
 std::vector<std::pair<std::string, std::string>> printingTo(const std::string& pdf,
                                                             const Paper& paper) {
     return {{"TESTAMERO_PRINTER", pdf}, {"PAPERSIZE", paper.name}};
-}
-
-// One word as pdftotext found it: its box in points from the page's top left corner.
-struct Word {
-    double xMin = 0;
-    double yMin = 0;
-    double xMax = 0;
-    double yMax = 0;
-    std::u32string letters;
-};
-
-struct ReadDocument {
-    double width = 0;
-    double length = 0;
-    std::vector<std::vector<Word>> pages;
-};
-
-std::u32string lettersOfUtf8(const std::string& text) {
-    std::u32string letters;
-    for (std::size_t at = 0; at < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t letter = length == 1 ? lead : lead & (0x7Fu >> length);
-        for (std::size_t next = 1; next < length && at + next < text.size(); ++next) {
-            letter = (letter << 6) | (static_cast<unsigned char>(text[at + next]) & 0x3F);
-        }
-        letters += letter;
-        at += length;
-    }
-    return letters;
-}
-
-std::string unescaped(std::string text) {
-    const std::vector<std::pair<std::string, std::string>> entities = {
-        {"&lt;", "<"},   {"&gt;", ">"},  {"&quot;", "\""},
-        {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
-    for (const auto& [entity, character] : entities) {
-        for (std::size_t at; (at = text.find(entity)) != std::string::npos;) {
-            text.replace(at, entity.size(), character);
-        }
-    }
-    return text;
-}
-
-// The value of the attribute in an element of pdftotext's output.
-double attribute(const std::string& element, const std::string& name) {
-    const std::size_t at = element.find(" " + name + "=\"");
-    EXPECT_NE(at, std::string::npos) << name << " in " << element;
-    return at == std::string::npos ? 0 : std::stod(element.substr(at + name.size() + 3));
-}
-
-// The words of every page and where poppler finds them, as `pdftotext -bbox` writes them.
-ReadDocument readWords(const std::string& pdf) {
-    const testing::CommandRun read = runCommand({"pdftotext", "-bbox", pdf, "-"}, {});
-    EXPECT_EQ(read.exitStatus, 0) << read.output;
-    ReadDocument document;
-    std::istringstream lines(read.output);
-    for (std::string line; std::getline(lines, line);) {
-        line.erase(0, line.find_first_not_of(' '));
-        if (line.starts_with("<page ")) {
-            document.width = attribute(line, "width");
-            document.length = attribute(line, "height");
-            document.pages.emplace_back();
-        } else if (line.starts_with("<word ") && !document.pages.empty()) {
-            const std::size_t text = line.find('>') + 1;
-            const std::string letters = line.substr(text, line.rfind("</word>") - text);
-            document.pages.back().push_back({attribute(line, "xMin"), attribute(line, "yMin"),
-                                             attribute(line, "xMax"), attribute(line, "yMax"),
-                                             lettersOfUtf8(unescaped(letters))});
-        }
-    }
-    return document;
-}
-
-// Every page's lines as the words stand on it, each word in the column and on the line its box
-// gives: the first column is where the leftmost word of the document starts, the first line
-// where the highest word stands (the title, on the first page). Every word must sit exactly in
-// a column and on a line, and inside margins of three quarters of an inch.
-std::vector<std::vector<std::u32string>> linesOnPages(const ReadDocument& document) {
-    double left = 1e9;
-    double top = 1e9;
-    for (const auto& page : document.pages) {
-        for (const Word& word : page) {
-            left = std::min(left, word.xMin);
-            top = std::min(top, word.yMin);
-        }
-    }
-    std::vector<std::vector<std::u32string>> pages;
-    for (const auto& page : document.pages) {
-        std::vector<std::u32string> lines;
-        for (const Word& word : page) {
-            const double line = (word.yMin - top) / kLineHeight;
-            const double column = (word.xMin - left) / kPitch;
-            EXPECT_NEAR(line, std::round(line), 0.01) << "page " << pages.size() + 1;
-            EXPECT_NEAR(column, std::round(column), 0.01) << "page " << pages.size() + 1;
-            EXPECT_NEAR(word.xMax - word.xMin, kPitch * static_cast<double>(word.letters.size()),
-                        0.01);
-            EXPECT_GE(word.xMin, kLeastMargin);
-            EXPECT_GE(word.yMin, kLeastMargin);
-            EXPECT_LE(word.xMax, document.width - kLeastMargin);
-            EXPECT_LE(word.yMax, document.length - kLeastMargin);
-            const auto at = static_cast<std::size_t>(std::lround(line));
-            const auto from = static_cast<std::size_t>(std::lround(column));
-            if (lines.size() <= at) {
-                lines.resize(at + 1);
-            }
-            if (lines[at].size() < from + word.letters.size()) {
-                lines[at].resize(from + word.letters.size(), U' ');
-            }
-            lines[at].replace(from, word.letters.size(), word.letters);
-        }
-        pages.push_back(lines);
-    }
-    return pages;
-}
-
-// The pages a line printer would make of the bytes, with the blanks at the ends of the lines
-// and the empty lines at the foot of each page left out, as a reader of the page sees them.
-std::vector<std::vector<std::u32string>> seenPages(const std::string& bytes, int linesPerPage) {
-    std::vector<std::vector<std::u32string>> pages;
-    for (const auto& page : testing::expectedPages(bytes, linesPerPage)) {
-        std::vector<std::u32string> lines;
-        for (std::string line : page) {
-            line.erase(line.find_last_not_of(' ') + 1);
-            lines.push_back(lettersOfUtf8(line));
-        }
-        while (!lines.empty() && lines.back().empty()) {
-            lines.pop_back();
-        }
-        pages.push_back(lines);
-    }
-    return pages;
 }
 
 // The checks every document must pass, whatever it holds: qpdf, Ghostscript and poppler read
@@ -376,8 +252,9 @@ TEST(PdfRun, SizeLimitReachedByACopyIsOutOfPaperAndLeavesTheDocumentBefore) {
     const WillFixture will = readWillFixture("shortest_at_32.txt");
     TemporaryDirectory folder;
     const std::string pdf = folder.file("will.pdf");
-    // Room for one copy's document and the screen's file, not for two copies.
-    constexpr rlim_t kRoom = 4000;
+    // Room for one copy's document (about 5.6 KB, most of it the font) and the screen's file,
+    // not for two copies.
+    constexpr rlim_t kRoom = 6300;
     const auto run = runBinary(typedLines(will.answers) + "Y\nN\n", printingTo(pdf, kLetter), [] {
         rlimit limit{};
         ::getrlimit(RLIMIT_FSIZE, &limit);
@@ -455,6 +332,60 @@ TEST(PdfRun, NameTypedInUtf8OrLatin1ReadsBackAsTyped) {
     }
 }
 
+// Every name reads back as typed from the document, which carries its fonts, subset, each with
+// its map back to the letters; every word stands inside the margins, in the grid of columns.
+TEST(PdfRun, NamesOfEveryScriptReadBackFromTheDocument) {
+    TemporaryDirectory folder;
+    const std::string pdf = folder.file("will.pdf");
+    const auto run =
+        runBinary(typedLines(answersWithNamesOfEveryScript()) + "N\n", printingTo(pdf, kA4));
+    ASSERT_EQ(run.exitStatus, 0) << run.screen;
+    expectSoundDocument(pdf, kA4);
+    const testing::CommandRun text = runCommand({"pdftotext", pdf, "-"}, {});
+    for (const std::string& name : kNamesOfEveryScript) {
+        EXPECT_NE(text.output.find(nameAsShown(name)), std::string::npos)
+            << nameAsShown(name) << " in\n"
+            << text.output;
+    }
+    // A font line of pdffonts: name, type (two words), encoding, then embedded, subset and
+    // ToUnicode.
+    const testing::CommandRun fonts = runCommand({"pdffonts", pdf}, {});
+    std::istringstream lines(fonts.output);
+    int embedded = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("CID TrueType") != std::string::npos) {
+            EXPECT_NE(line.find("Identity-H       yes yes yes"), std::string::npos) << line;
+            ++embedded;
+        }
+    }
+    EXPECT_GE(embedded, 1) << fonts.output;
+    EXPECT_NE(fonts.output.find("+DejaVuSansMono "), std::string::npos) << fonts.output;
+    for (const auto& page : linesOnPages(readWords(pdf))) {
+        EXPECT_LE(page.size(), static_cast<std::size_t>(kA4.linesPerPage));
+    }
+}
+
+// With no font installed at all the document is in the standard Courier: the letters of WinAnsi
+// as typed, and one '?' for any other.
+TEST(PdfRun, SystemWithNoFontWritesTheDocumentInCourier) {
+    TemporaryDirectory folder;
+    const std::string pdf = folder.file("will.pdf");
+    const std::string configuration = folder.file("fonts.conf");
+    std::ofstream(configuration) << "<?xml version=\"1.0\"?>\n<fontconfig>\n<cachedir>"
+                                 << folder.file("cache") << "</cachedir>\n</fontconfig>\n";
+    auto environment = printingTo(pdf, kA4);
+    environment.emplace_back("FONTCONFIG_FILE", configuration);
+    const auto run = runBinary(typedLines(answersWithNamesOfEveryScript()) + "N\n", environment);
+    ASSERT_EQ(run.exitStatus, 0) << run.screen;
+    expectSoundDocument(pdf, kA4);
+    const testing::CommandRun fonts = runCommand({"pdffonts", pdf}, {});
+    EXPECT_NE(fonts.output.find("Courier"), std::string::npos) << fonts.output;
+    EXPECT_EQ(fonts.output.find("CID TrueType"), std::string::npos) << fonts.output;
+    const testing::CommandRun text = runCommand({"pdftotext", pdf, "-"}, {});
+    // ŁUKASZ WÓJCIK: Ł is not in WinAnsi, Ó is.
+    EXPECT_NE(text.output.find("?UKASZ W\xC3\x93JCIK"), std::string::npos) << text.output;
+}
+
 // The narrowest and the widest printer: the channel sends no line longer than 80 whatever the
 // width, so every page holds its lines between the margins. (At the widest, the title's and the
 // name's centring blanks alone fill pages.)
@@ -477,6 +408,65 @@ TEST(PdfRun, NarrowestAndWidestPrinterKeepEveryLineInsideTheMargins) {
     }
 }
 
+// The folder's hidden files: the temporary copies of a document being written.
+std::vector<std::string> hiddenFilesIn(const TemporaryDirectory& folder) {
+    std::vector<std::string> hidden;
+    for (const std::string& name : filesIn(folder)) {
+        if (name.starts_with(".")) {
+            hidden.push_back(name);
+        }
+    }
+    return hidden;
+}
+
+// A signal that ends the program while a copy's document is being written (the moment its
+// hidden temporary copy is seen) leaves no temporary copy behind; the name holds the document
+// of the copies before, whole, or nothing.
+TEST(PdfRun, EndingSignalDuringAWriteLeavesNoTemporaryCopy) {
+    const WillFixture will = readWillFixture("shortest_at_32.txt");
+    std::string copies;
+    for (int copy = 1; copy < 20; ++copy) {
+        copies += "Y\n";
+    }
+    for (const int signalNumber : {SIGTERM, SIGHUP}) {
+        TemporaryDirectory folder;
+        const std::string pdf = folder.file("will.pdf");
+        TemporaryDirectory run;
+        const std::string answers = run.file("answers.txt");
+        std::ofstream(answers, std::ios::binary) << typedLines(will.answers) + copies + "N\n";
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int in = ::open(answers.c_str(), O_RDONLY);
+            const int out = ::open(run.file("screen.txt").c_str(), O_WRONLY | O_CREAT, 0600);
+            ::dup2(in, STDIN_FILENO);
+            ::dup2(out, STDOUT_FILENO);
+            ::setenv("TESTAMERO_PRINTER", pdf.c_str(), 1);
+            ::execl(TESTAMERO_BINARY, TESTAMERO_BINARY, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // The interview's pauses take a few seconds; the copies' writes follow one another.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool seen = false;
+        while (!seen && std::chrono::steady_clock::now() < deadline &&
+               ::waitpid(child, nullptr, WNOHANG) == 0) {
+            seen = !hiddenFilesIn(folder).empty();
+        }
+        if (seen) {
+            ::kill(child, signalNumber);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(seen) << "no temporary copy was ever seen";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
+        EXPECT_EQ(hiddenFilesIn(folder), std::vector<std::string>{}) << signalNumber;
+        if (fs::exists(pdf)) {
+            const testing::CommandRun check = runCommand({"qpdf", "--check", pdf}, {});
+            EXPECT_EQ(check.exitStatus, 0) << check.output;
+        }
+    }
+}
+
 // The shared libraries the dynamic linker loaded for a run, by name, from the logs LD_DEBUG=files
 // wrote into the folder.
 std::set<std::string> loadedLibraries(const TemporaryDirectory& logs) {
@@ -492,9 +482,10 @@ std::set<std::string> loadedLibraries(const TemporaryDirectory& logs) {
     return libraries;
 }
 
-// The document is written by the program itself: a run that prints one loads no library that a
-// run printing into a plain file does not.
-TEST(PdfRun, DocumentLoadsNoLibraryBeyondWhatEveryRunLoads) {
+// The font libraries are loaded only to write a document: a run that prints into a plain file
+// loads neither fontconfig nor HarfBuzz, one that writes a document loads both, with the font
+// module.
+TEST(PdfRun, FontLibrariesAreLoadedOnlyForADocument) {
     const WillFixture will = readWillFixture("shortest_at_32.txt");
     TemporaryDirectory folder;
     std::vector<std::set<std::string>> loaded;
@@ -508,7 +499,19 @@ TEST(PdfRun, DocumentLoadsNoLibraryBeyondWhatEveryRunLoads) {
         loaded.push_back(loadedLibraries(logs));
         EXPECT_TRUE(loaded.back().contains("libc.so.6")) << "no linker log for " << name;
     }
-    EXPECT_EQ(loaded.at(1), loaded.at(0));
+    const auto loads = [](const std::set<std::string>& libraries, std::string_view part) {
+        return std::any_of(libraries.begin(), libraries.end(), [&](const std::string& library) {
+            return library.find(part) != std::string::npos;
+        });
+    };
+    for (const std::string_view library :
+         {"libfontconfig", "libharfbuzz", "libfreetype", "testamero-pdf-fonts.so"}) {
+        EXPECT_FALSE(loads(loaded.at(0), library)) << library;
+    }
+    for (const std::string_view library :
+         {"libfontconfig", "libharfbuzz-subset", "testamero-pdf-fonts.so"}) {
+        EXPECT_TRUE(loads(loaded.at(1), library)) << library;
+    }
     EXPECT_TRUE(fs::exists(folder.file("will.pdf")));
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "e2e/run_binary.h"
+#include "support/pdf_words.h"
 #include "support/print_service.h"
 #include "support/printed_pages.h"
 #include "support/will_fixture.h"
@@ -551,13 +552,18 @@ TEST(NetworkPrinterRun, PrinterFoundOverDnsSdPrintsTheWillLikeLp) {
         runBinary(typedLines(will.answers) + "N\n", queueSetting(service, "cups:Lab_Printer"));
     EXPECT_EQ(run.exitStatus, 0) << run.screen << service.errorLog();
     EXPECT_EQ(service.unfinishedJobs(), "");
-    // The printer keeps each job's document: the will, laid out on its pages as a PDF.
+    // The printer keeps each job's document: the program's own PDF, in the font it embeds.
     std::vector<std::string> documents;
     for (const auto& entry : std::filesystem::directory_iterator(spool)) {
-        documents.push_back(testing::readFile(entry.path().string()));
+        documents.push_back(entry.path().string());
     }
     ASSERT_EQ(documents.size(), 1u);
-    EXPECT_TRUE(documents.front().starts_with("%PDF-"));
+    EXPECT_TRUE(testing::readFile(documents.front()).starts_with("%PDF-"));
+    EXPECT_NE(
+        testing::runCommand({"pdffonts", documents.front()}, {}).output.find("+DejaVuSansMono "),
+        std::string::npos);
+    const testing::CommandRun text = testing::runCommand({"pdftotext", documents.front(), "-"}, {});
+    EXPECT_NE(text.output.find("MARY ANN SMITH"), std::string::npos) << text.output;
 }
 
 // A program in a tmux pane of its own, 80 by 25, so that it has a terminal (/dev/tty) where the
@@ -659,7 +665,9 @@ TEST_P(PagePrinterRun, PrintsTheWillLineForLineWithEveryBlockOnOnePage) {
     int moved = 0;
     const std::string sent = keptWhole(lines, blocks, page.linesPerPage, moved);
     EXPECT_EQ(moved, page.movedBlocks);
-    testing::expectPrintedAsLines(sent, pdf, page.linesPerPage, 6.0, 12.0);
+    // The queue prints the program's own document: the same words, in the same places.
+    EXPECT_EQ(testing::linesOnPages(testing::readWords(pdf)),
+              testing::seenPages(sent, page.linesPerPage));
 
     const auto pages = testing::expectedPages(sent, page.linesPerPage);
     for (const WillBlock& block : blocks) {
@@ -675,6 +683,28 @@ INSTANTIATE_TEST_SUITE_P(Wills, PagePrinterRun, ::testing::ValuesIn(kPageRuns),
                              return name.substr(0, name.find('.')) + "_" + test.param.paper;
                          });
 
+// The will with names of every script, on a page printer: the queue prints the program's own
+// document, so every name reads back as it does from a PDF document.
+TEST_F(PrintQueueRun, PagePrinterShowsTheNamesOfEveryScriptAsTyped) {
+    const std::string pdf = service_.file("out/names.pdf");
+    service_.addPdfQueue("pages", "A4", pdf);
+    const auto run = runBinary(typedLines(testing::answersWithNamesOfEveryScript()) + "N\n",
+                               queueSetting(service_, "cups:pages"));
+    ASSERT_EQ(run.exitStatus, 0) << run.screen;
+    for (int tries = 0; tries < 100 && !std::filesystem::exists(pdf); ++tries) {
+        std::this_thread::sleep_for(100ms);
+    }
+    const testing::CommandRun text = testing::runCommand({"pdftotext", pdf, "-"}, {});
+    ASSERT_EQ(text.exitStatus, 0) << service_.errorLog();
+    for (const std::string& name : testing::kNamesOfEveryScript) {
+        EXPECT_NE(text.output.find(testing::nameAsShown(name)), std::string::npos)
+            << testing::nameAsShown(name) << " in\n"
+            << text.output;
+    }
+    EXPECT_NE(testing::runCommand({"pdffonts", pdf}, {}).output.find("+DejaVuSansMono "),
+              std::string::npos);
+}
+
 // The shared libraries the dynamic linker opened for a run, as LD_DEBUG=files wrote them into
 // the folder, one file for each process.
 std::string linkerLog(const TemporaryDirectory& folder) {
@@ -688,7 +718,8 @@ std::string linkerLog(const TemporaryDirectory& folder) {
 }
 
 // libcups and the libraries under it are loaded by a run that prints to a queue and by no
-// other: the first run shows that the log would name libcups if it were loaded.
+// other: the first run shows that the log would name libcups if it were loaded. Neither run
+// loads the font libraries, which only a document needs.
 TEST_F(PrintQueueRun, OnlyARunPrintingToAQueueLoadsTheServicesLibrary) {
     service_.addRawQueue("lineprinter", printer_.port());
     const WillFixture will = readWillFixture("shortest_at_32.txt");
@@ -710,6 +741,10 @@ TEST_F(PrintQueueRun, OnlyARunPrintingToAQueueLoadsTheServicesLibrary) {
         EXPECT_EQ(log.find("libcups") != std::string::npos, printed.loadsCups)
             << printed.setting << "\n"
             << log;
+        // Neither a raw queue nor a file needs a font.
+        for (const char* library : {"libfontconfig", "libharfbuzz", "testamero-pdf-fonts"}) {
+            EXPECT_EQ(log.find(library), std::string::npos) << printed.setting << ": " << library;
+        }
     }
     EXPECT_EQ(testing::readFile(file), will.printerBytes);
     EXPECT_EQ(printer_.jobs(), std::vector<std::string>{will.printerBytes});

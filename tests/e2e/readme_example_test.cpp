@@ -28,6 +28,13 @@ std::string readmeCommand() {
     return "";
 }
 
+// The program the command runs: the one built here, or the one named by
+// TESTAMERO_INSTALLED_PROGRAM, as continuous integration names the installed package's.
+std::string programUnderTest() {
+    const char* installed = std::getenv("TESTAMERO_INSTALLED_PROGRAM");
+    return installed != nullptr && *installed != '\0' ? installed : TESTAMERO_BINARY;
+}
+
 // The sample answers are those of the will written out by hand with every article, then N at
 // the copies question, so the will in will.txt is that will's paper, once.
 TEST(ReadmeExample, PipedSampleAnswersPrintTheWillIntoWillTxt) {
@@ -36,7 +43,7 @@ TEST(ReadmeExample, PipedSampleAnswersPrintTheWillIntoWillTxt) {
     // A checkout in miniature: the program where the README's build puts it and the examples.
     TemporaryDirectory checkout;
     std::filesystem::create_directory(checkout.file("build"));
-    std::filesystem::create_symlink(TESTAMERO_BINARY, checkout.file("build/testamero"));
+    std::filesystem::create_symlink(programUnderTest(), checkout.file("build/testamero"));
     std::filesystem::create_directory_symlink(std::string(TESTAMERO_SOURCE_DIR) + "/examples",
                                               checkout.file("examples"));
 

@@ -20,6 +20,7 @@ expected="-rw-r--r-- root/root ./usr/share/doc/testamero/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/testamero/copyright
 -rw-r--r-- root/root ./usr/share/man/man1/testamero.1.gz
 -rw-r--r-- root/root .$module_dir/testamero-print-queue.so
+-rw-r--r-- root/root .$module_dir/testamero-pdf-fonts.so
 -rwxr-xr-x root/root ./usr/bin/testamero"
 [ "$files" = "$(echo "$expected" | sort)" ] || fail "files:
 $files"
@@ -39,6 +40,7 @@ field Maintainer | grep -qx 'Testamero authors <[^ ]*@[^ ]*\.[^ ]*>' ||
 dpkg-deb -x "$deb" "$work/root"
 program=$work/root/usr/bin/testamero
 module=$work/root$module_dir/testamero-print-queue.so
+fonts_module=$work/root$module_dir/testamero-pdf-fonts.so
 [ "$("$program" --version)" = "testamero $version" ] || fail "--version: $("$program" --version)"
 gzip -dc "$work/root/usr/share/man/man1/testamero.1.gz" | head -n 1 | grep -qF "Testamero $version" ||
     fail "manual page header: $(gzip -dc "$work/root/usr/share/man/man1/testamero.1.gz" | head -n 1)"
@@ -58,7 +60,13 @@ depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//')
 needed_by() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
 ! needed_by "$program" | grep -q '^libcups' || fail "the program itself names libcups"
 needed_by "$module" | grep -q '^libcups\.so' || fail "the module does not name libcups"
-for binary in "$program" "$module"; do
+# fontconfig and HarfBuzz likewise only by the font module, whose font is a dependency too.
+! { needed_by "$program"; needed_by "$module"; } | grep -q '^libfontconfig\|^libharfbuzz' ||
+    fail "the program or the print-queue module names fontconfig or HarfBuzz"
+needed_by "$fonts_module" | grep -q '^libharfbuzz-subset\.so' ||
+    fail "the font module does not name HarfBuzz's subsetter"
+echo "$depends" | grep -qx fonts-dejavu-core || fail "fonts-dejavu-core is not in Depends"
+for binary in "$program" "$module" "$fonts_module"; do
     needed=$(needed_by "$binary")
     [ -n "$needed" ] || fail "$binary names no shared library"
     for library in $needed; do

@@ -302,8 +302,18 @@ inline std::vector<WillBlock> blocksOf(const std::vector<std::string>& lines, bo
     return blocks;
 }
 
+// A heading line of a will: a blank, the article's number and its title, in capitals, or the
+// witnesses' heading.
+inline bool isHeadingLine(const std::string& line) {
+    return line == "WITNESSES:" ||
+           (line.size() > 3 && line.size() < 30 && line[0] == ' ' && line[1] >= '1' &&
+            line[1] <= '9' && line.find(". ") != std::string::npos &&
+            line.find_first_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos);
+}
+
 // What a page printer of this page length is sent for the hand-written will: the will's bytes,
-// with a form feed before each block that would not fit in the rest of its page, and without the
+// with a form feed before each block that would not fit in the rest of its page and before each
+// heading that would be the last line of its page, and without the
 // copy's form feed if it came right after a page's last line. The count of blocks so moved is
 // given back.
 inline std::string keptWhole(const std::vector<std::string>& lines,
@@ -320,6 +330,12 @@ inline std::string keptWhole(const std::vector<std::string>& lines,
                 linesOnPage = 0;
                 ++moved;
             }
+        }
+        // A heading is never a page's last line: it goes with the line after it.
+        if (isHeadingLine(textOf(lines[at])) && linesOnPage > 0 && linesOnPage + 2 > linesPerPage) {
+            bytes += '\f';
+            linesOnPage = 0;
+            ++moved;
         }
         if (lines[at] == "\f" && pageJustFilled) {
             continue;

@@ -6,15 +6,15 @@
 
 namespace testamero {
 
-std::unique_ptr<PrinterPort> openPrinterFile(const std::string& name) {
+std::unique_ptr<PrinterPort> openPrinterFile(const std::string& name, PdfFontSource& fonts) {
     if (namesAPdfDocument(name)) {
-        return std::make_unique<PdfDocument>(name, systemPaperSize());
+        return std::make_unique<PdfDocument>(name, systemPaperSize(), fonts);
     }
     return std::make_unique<PrinterDevice>(name);
 }
 
 std::unique_ptr<PrinterPort> DevicePrinterFiles::open(const std::string& name) {
-    return openPrinterFile(name);
+    return openPrinterFile(name, *fonts_);
 }
 
 }  // namespace testamero

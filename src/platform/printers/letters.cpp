@@ -1,5 +1,8 @@
 #include "platform/printers/letters.h"
 
+#include <locale.h>
+#include <wchar.h>
+
 #include <cstddef>
 
 namespace testamero {
@@ -51,6 +54,22 @@ Decoded decodeUtf8(std::string_view bytes) {
 }
 
 }  // namespace
+
+// wcwidth reads the locale's character set; a UTF-8 one of its own is asked, whatever the
+// program's, since a letter is a Unicode character here.
+int letterColumns(char32_t letter) {
+    if (letter < 0x1100) {
+        return 1;
+    }
+    static const locale_t unicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    if (unicode == nullptr) {
+        return 1;
+    }
+    const locale_t previous = ::uselocale(unicode);
+    const int width = ::wcwidth(static_cast<wchar_t>(letter));
+    ::uselocale(previous);
+    return width == 2 ? 2 : 1;
+}
 
 std::u32string lettersOf(std::string_view bytes) {
     std::u32string letters;

@@ -10,4 +10,8 @@ namespace testamero {
 // answers file), and bytes below 128 themselves.
 std::u32string lettersOf(std::string_view bytes);
 
+// The columns a letter takes on a page printer's grid: two for a letter the terminal shows twice
+// as wide (a CJK ideograph, say), one for any other, even one it shows as nothing.
+int letterColumns(char32_t letter);
+
 }  // namespace testamero

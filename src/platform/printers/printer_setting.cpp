@@ -21,9 +21,10 @@ bool deviceIsThere(const char* path) {
 
 // The print queue from its module; when the module cannot be loaded, the reason goes to the
 // descriptor in one line and the queue is a printer that is not there.
-std::unique_ptr<PrinterPort> openQueue(const std::string& name, int complaints) {
+std::unique_ptr<PrinterPort> openQueue(const std::string& name, int complaints,
+                                       PdfFontSource& fonts) {
     std::string why;
-    auto queue = loadPrintQueue(name, why);
+    auto queue = loadPrintQueue(name, why, fonts);
     if (!why.empty()) {
         // A reason that cannot be written changes nothing: the queue is absent all the same.
         [[maybe_unused]] const bool written =
@@ -49,19 +50,20 @@ PrinterChoice printerChoiceFrom(const char* setting) {
     return {PrinterChoice::Kind::Stream, std::string(text)};
 }
 
-std::unique_ptr<PrinterPort> openChosenPrinter(const char* setting, int complaints) {
+std::unique_ptr<PrinterPort> openChosenPrinter(const char* setting, int complaints,
+                                               PdfFontSource& fonts) {
     const PrinterChoice choice = printerChoiceFrom(setting);
     switch (choice.kind) {
         case PrinterChoice::Kind::Queue:
-            return openQueue(choice.name, complaints);
+            return openQueue(choice.name, complaints, fonts);
         case PrinterChoice::Kind::Stream:
         case PrinterChoice::Kind::Document:
-            return openPrinterFile(choice.name);
+            return openPrinterFile(choice.name, fonts);
         case PrinterChoice::Kind::FirstThere:
             break;
     }
     if (!deviceIsThere(kDefaultPrinterPath)) {
-        auto defaultQueue = openQueue("", complaints);
+        auto defaultQueue = openQueue("", complaints, fonts);
         if (defaultQueue->available()) {
             return defaultQueue;
         }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "io/printer_port.h"
+#include "platform/printers/pdf/pdf_fonts.h"
 #include "platform/printers/printer_device.h"
 
 namespace testamero {
@@ -34,7 +35,8 @@ inline constexpr const char* kNoPrintQueuePrefix = "testamero: no print queue: "
 // comes first when its device is there, then the user's default destination when there is
 // one; with neither, the parallel printer stands for an absent printer, as it always has. A
 // print queue whose module cannot be loaded is absent, and why is written to `complaints` in
-// one line.
-std::unique_ptr<PrinterPort> openChosenPrinter(const char* setting, int complaints);
+// one line. A PDF document takes its fonts from the source.
+std::unique_ptr<PrinterPort> openChosenPrinter(const char* setting, int complaints,
+                                               PdfFontSource& fonts);
 
 }  // namespace testamero

@@ -341,6 +341,60 @@ TEST(PrinterFile, ExistingFileReachedThroughALinkIsAppendedTo) {
     EXPECT_TRUE(fs::is_symlink(link));
 }
 
+// A file that 32 bits cannot describe, by its size or by its date, is printed into like any
+// other on every architecture, 32-bit ones included. The big file is sparse: it takes no room.
+struct BeyondThirtyTwoBitsCase {
+    const char* name;
+    off_t size;
+    time_t modified;
+};
+
+class PrinterFileBeyondThirtyTwoBits : public ::testing::TestWithParam<BeyondThirtyTwoBitsCase> {};
+
+TEST_P(PrinterFileBeyondThirtyTwoBits, IsAppendedTo) {
+    TemporaryFolder folder;
+    const std::string path = folder.file("will.txt");
+    const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(made, 0) << path;
+    const timespec times[2]{{GetParam().modified, 0}, {GetParam().modified, 0}};
+    const bool prepared = ::ftruncate(made, GetParam().size) == 0 && ::futimens(made, times) == 0;
+    ::close(made);
+    ASSERT_TRUE(prepared) << path;
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    if (before.st_mtime != GetParam().modified) {
+        GTEST_SKIP() << "the file system of " << path << " cannot hold the date";
+    }
+
+    PrinterDevice device(path);
+    ASSERT_TRUE(device.available());
+    Printer printer(device);
+    printer.printLine("LAST WILL OF");
+
+    const std::string line = "LAST WILL OF\r\n";
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_size, GetParam().size + static_cast<off_t>(line.size()));
+    std::string tail(line.size(), '\0');
+    const int written = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(written, 0);
+    EXPECT_EQ(::pread(written, tail.data(), tail.size(), GetParam().size),
+              static_cast<ssize_t>(tail.size()));
+    ::close(written);
+    EXPECT_EQ(tail, line);
+}
+
+constexpr off_t kTwoGiB = off_t{2} * 1024 * 1024 * 1024;
+// 2020-01-01 and 2040-01-01, both at midnight UTC.
+constexpr time_t kIn2020 = 1577836800;
+constexpr time_t kIn2040 = 2208988800;
+
+INSTANTIATE_TEST_SUITE_P(Table, PrinterFileBeyondThirtyTwoBits,
+                         ::testing::Values(BeyondThirtyTwoBitsCase{"PastTwoGiB", kTwoGiB + 1,
+                                                                   kIn2020},
+                                           BeyondThirtyTwoBitsCase{"WrittenAfter2038", 1, kIn2040}),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
 TEST(PrinterFailure, FullDeviceIsOutOfPaper) {
     PrinterDevice device("/dev/full");
     ASSERT_TRUE(device.available());

@@ -176,12 +176,12 @@ struct KeyboardCase {
     std::unique_ptr<Keyboard> (*make)(int descriptor);
 };
 
-class BreakWhileCharactersAreTaken : public ::testing::TestWithParam<KeyboardCase> {};
+class BreakWhileCharactersAreTakenDeathTest : public ::testing::TestWithParam<KeyboardCase> {};
 
 // Two answers typed ahead, and the break signalled once the first key is read: the question
 // ends with the break, and no key typed behind the first is taken into the answer or shown.
 // Run in a child of its own, since the break cannot be taken back.
-TEST_P(BreakWhileCharactersAreTaken, EndsTheQuestionWithTheBreak) {
+TEST_P(BreakWhileCharactersAreTakenDeathTest, EndsTheQuestionWithTheBreak) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -205,7 +205,7 @@ TEST_P(BreakWhileCharactersAreTaken, EndsTheQuestionWithTheBreak) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Keyboards, BreakWhileCharactersAreTaken,
+    Keyboards, BreakWhileCharactersAreTakenDeathTest,
     ::testing::Values(KeyboardCase{"Terminal",
                                    [](int descriptor) -> std::unique_ptr<Keyboard> {
                                        return std::make_unique<TerminalKeyboard>(descriptor);

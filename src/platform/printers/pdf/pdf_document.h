@@ -11,6 +11,7 @@
 
 #include "io/printer_port.h"
 #include "platform/printers/pdf/paper_size.h"
+#include "platform/printers/pdf/pdf_fonts.h"
 #include "platform/printers/pdf/pdf_pages.h"
 #include "platform/printers/pdf/pdf_writer.h"
 
@@ -26,8 +27,17 @@ struct PdfPageSetup {
     int linesPerPage = 0;
 };
 
-// The page on this paper: the channel's 80 columns as a page printer lays them out, in the
-// standard Courier font. Paper with no room inside the margins (libpaper knows a few such
+// Every letter the pages show, each once and in order, with the blank and the '?' that every
+// document may need: what its fonts are asked for.
+std::u32string lettersOnPages(const std::vector<PdfPage>& pages);
+
+// What a document of the testator's will says about itself: its title is the testator's will,
+// the name read as typed (UTF-8, else Latin-1).
+PdfInfo pdfInfoFor(std::string_view testatorName);
+
+// The page on this paper: the channel's 80 columns as a page printer lays them out, in a
+// monospaced font whose letters are 0.6 of its size wide, as Courier's and DejaVu Sans Mono's
+// are. Paper with no room inside the margins (libpaper knows a few such
 // sizes, down to a10) is taken as A4.
 PdfPageSetup pdfPageFor(PaperSize paper);
 
@@ -35,10 +45,11 @@ PdfPageSetup pdfPageFor(PaperSize paper);
 // document kept in memory, and at the copy's end the whole document is written to a new file
 // beside the name and renamed over it, so the name never holds half a document, whatever
 // happens meanwhile. A PDF cannot be appended to, so a name that holds anything this port did
-// not write is never touched: the port is then not available.
+// not write is never touched: the port is then not available. The document carries the fonts
+// that show its letters, from the font source, which is asked only when the letters change.
 class PdfDocument final : public PrinterPort {
   public:
-    PdfDocument(std::string path, PaperSize paper);
+    PdfDocument(std::string path, PaperSize paper, PdfFontSource& fonts);
 
     bool available() const override;
     // A name that holds something else, a folder that is not there or takes no new file.
@@ -74,6 +85,8 @@ class PdfDocument final : public PrinterPort {
     // Looks at the name afresh and notes whether the port may write there.
     void lookAtTheName();
     CopyEnd writeDocument(std::string_view document);
+    CopyEnd writeAndPlace(int descriptor, const std::string& temporary, std::string_view document);
+    void syncFolder() const;
     CopyEnd putInPlace(const std::string& temporary);
     CopyEnd failedWith(int error) const;
 
@@ -81,8 +94,13 @@ class PdfDocument final : public PrinterPort {
     std::string folder_;
     PdfPageSetup page_;
     std::u32string title_;
-    // The content of each page of the copies written, made once; and the copy being printed.
+    PdfFontSource* fontSource_;
+    // The pages of the copies written, and each one's content, made once for the fonts of their
+    // letters; and the copy being printed.
+    std::vector<PdfPage> pages_;
     std::vector<std::string> contents_;
+    std::u32string letters_;
+    PdfFonts fonts_;
     PdfPages copy_;
     std::optional<FileIdentity> document_;
     bool available_ = false;

@@ -31,13 +31,17 @@ std::u32string drawn(std::string_view bytes) {
         } else if (letter == U'\b') {
             column = column > 0 ? column - 1 : 0;
         } else if (letter >= U' ') {
-            if (cells.size() <= column) {
-                cells.resize(column + 1, U' ');
+            const auto columns = static_cast<std::size_t>(letterColumns(letter));
+            if (cells.size() < column + columns) {
+                cells.resize(column + columns, U' ');
             }
             if (letter != U' ') {
                 cells[column] = letter;
             }
-            ++column;
+            if (columns == 2) {
+                cells[column + 1] = kSecondColumn;
+            }
+            column += columns;
         }
     }
     return cells;

@@ -11,10 +11,10 @@ namespace testamero {
 // The pages a page printer makes of the channel's bytes, as a text filter prints plain text: a
 // line feed ends the line, a carriage return goes back to its first column, a backspace steps
 // back one column so that the next letter is printed over the one there, and other control
-// bytes take no column. A page ends after its last line and at every form feed, even one that
-// finds the page empty: the channel alone knows where the copy stands on its page, and it sends
-// no form feed that would eject an empty sheet. The bytes of a line become letters as typed
-// (UTF-8, else Latin-1) once the line is complete.
+// bytes take no column; a letter twice as wide as others takes two. A page ends after its last line
+// and at every form feed, even one that finds the page empty: the channel alone knows where the
+// copy stands on its page, and it sends no form feed that would eject an empty sheet. The bytes of
+// a line become letters as typed (UTF-8, else Latin-1) once the line is complete.
 class PdfPages {
   public:
     explicit PdfPages(int linesPerPage);

@@ -1,22 +1,34 @@
 #include "platform/printers/pdf/pdf_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
+#include <utility>
+
+#include "platform/printers/letters.h"
+#include "platform/printers/pdf/pdf_flate.h"
 
 namespace testamero {
 
 namespace {
 
-// The objects that come before the pages, in this order; each page is then its page object
-// followed by its content stream.
+// The objects that come before the fonts and the pages, in this order; then the fonts, then
+// each page, as its page object followed by its content stream.
 constexpr int kCatalogue = 1;
 constexpr int kPageTree = 2;
-constexpr int kFont = 3;
-constexpr int kInfo = 4;
-constexpr int kFirstPage = 5;
+constexpr int kInfo = 3;
+constexpr int kFirstFont = 4;
+// An embedded font is its Type 0 font, its CID font, its descriptor, its program and its
+// ToUnicode map.
+constexpr int kObjectsPerFont = 5;
+
+// Every letter is one column of 600 thousandths of the font's size, a wide one two.
+constexpr int kColumnWidth = 600;
 
 // The letters of Windows code page 1252 between 0x80 and 0x9F, which is what WinAnsiEncoding
 // puts there; 0 where it has none. From 0xA0 on it is Latin-1.
@@ -25,6 +37,8 @@ constexpr std::array<char32_t, 32> kWinAnsiHigh{
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
+
+}  // namespace
 
 char winAnsiFor(char32_t letter) {
     if ((letter >= 0x20 && letter < 0x7F) || (letter >= 0xA0 && letter <= 0xFF)) {
@@ -37,6 +51,8 @@ char winAnsiFor(char32_t letter) {
     }
     return '?';
 }
+
+namespace {
 
 // The longest form a byte takes in a literal string: a backslash and three octal digits.
 constexpr std::size_t kLongestEscape = 4;
@@ -138,10 +154,13 @@ class ObjectWriter {
         out_ += "\nendobj\n";
     }
 
-    void stream(int number, std::string_view content) {
+    // A stream compressed already, with the entries its dictionary holds besides its length
+    // and filter.
+    void stream(int number, std::string_view compressed, std::string_view entries = "") {
         begin(number);
-        out_ += "<< /Length " + std::to_string(content.size()) + " >>\nstream\n";
-        out_ += content;
+        out_ += "<< /Length " + std::to_string(compressed.size()) + " /Filter /FlateDecode" +
+                std::string(entries) + " >>\nstream\n";
+        out_ += compressed;
         out_ += "\nendstream\nendobj\n";
     }
 
@@ -174,10 +193,268 @@ std::string reference(int number) {
     return std::to_string(number) + " 0 R";
 }
 
-// What the objects around the pages' contents take, at most, besides the title: the fixed
-// objects, and a page object, a stream's frame, a reference and a table entry for each page.
+// What the objects around the pages' contents take, at most, besides the title and the fonts:
+// the fixed objects, and a page object, a stream's frame, a reference and a table entry for
+// each page.
 constexpr std::size_t kFixedBytes = 512;
-constexpr std::size_t kBytesPerPage = 160;
+constexpr std::size_t kBytesPerPage = 180;
+constexpr std::size_t kBytesPerFont = 1200;
+
+std::string hexFour(unsigned value) {
+    static constexpr std::string_view kDigits = "0123456789ABCDEF";
+    std::string hex(4, '0');
+    for (int at = 3; at >= 0; --at) {
+        hex[static_cast<std::size_t>(at)] = kDigits[value & 0xF];
+        value >>= 4;
+    }
+    return hex;
+}
+
+// The columns a letter takes on the page: two for one that has a second column after it.
+bool isWide(const std::u32string& line, std::size_t at) {
+    return at + 1 < line.size() && line[at + 1] == kSecondColumn;
+}
+
+// Which font draws a letter, with which glyph: the first font that has it, else the monospaced
+// font's '?'.
+struct Drawn {
+    std::size_t font = 0;
+    unsigned glyph = 0;
+    bool shown = true;
+};
+
+Drawn drawnBy(const PdfFonts& fonts, char32_t letter) {
+    for (std::size_t font = 0; font < fonts.size(); ++font) {
+        if (const auto found = fonts[font].glyphs.find(letter); found != fonts[font].glyphs.end()) {
+            return {font, found->second};
+        }
+    }
+    const auto unshown = fonts.front().glyphs.find(U'?');
+    return {0, unshown != fonts.front().glyphs.end() ? unshown->second : 0, false};
+}
+
+std::string fontName(std::size_t font) {
+    return "/F" + std::to_string(font + 1);
+}
+
+// The lines with nothing on them at the foot of the page draw nothing, and neither do the
+// blanks at the end of a line.
+std::size_t linesDrawn(const PdfPage& page) {
+    std::size_t lines = page.size();
+    while (lines > 0 && page[lines - 1].find_first_not_of(U' ') == std::u32string::npos) {
+        --lines;
+    }
+    return lines;
+}
+
+// Each line is shown with ' (to the next line, then the text), so the first position is one
+// line above the first baseline; a line with nothing on it only moves down with T*.
+std::string pageStart(const PdfSheet& sheet) {
+    return "BT\n/F1 " + number(sheet.fontSize) + " Tf\n" + number(sheet.lineHeight) + " TL\n" +
+           number(sheet.left) + " " + number(sheet.firstBaseline + sheet.lineHeight) + " Td\n";
+}
+
+std::string courierOperators(const PdfSheet& sheet, const PdfPage& page) {
+    std::string content = pageStart(sheet);
+    const std::size_t lines = linesDrawn(page);
+    for (std::size_t at = 0; at < lines; ++at) {
+        const std::u32string& line = page[at];
+        const std::size_t end = line.find_last_not_of(U' ');
+        if (end == std::u32string::npos) {
+            content += "T*\n";
+            continue;
+        }
+        // The second column of a wide letter, which Courier does not have, is left blank.
+        appendLiteral(content, std::u32string_view(line).substr(0, end + 1), [](char32_t letter) {
+            return letter == kSecondColumn ? ' ' : winAnsiFor(letter);
+        });
+        content += "'\n";
+    }
+    return content + "ET";
+}
+
+// The two bytes of a glyph's number as a literal string holds them: as they are, but for the
+// three a literal escapes and the carriage return, which a reader would take for a line end.
+void appendCode(std::string& run, unsigned glyph) {
+    for (const unsigned byte : {(glyph >> 8) & 0xFF, glyph & 0xFF}) {
+        if (byte == '(' || byte == ')' || byte == '\\') {
+            run += '\\';
+            run += static_cast<char>(byte);
+        } else if (byte == '\r') {
+            run += "\\r";
+        } else {
+            run += static_cast<char>(byte);
+        }
+    }
+}
+
+// How the letters below 128 are drawn, and each font's blank (0 for a font without one),
+// worked out once a page rather than once a letter.
+struct AsciiDrawn {
+    std::array<Drawn, 128> letters{};
+    std::vector<unsigned> blanks;
+
+    explicit AsciiDrawn(const PdfFonts& fonts) {
+        for (char32_t letter = 0; letter < 128; ++letter) {
+            letters[letter] = drawnBy(fonts, letter);
+        }
+        for (const PdfFont& font : fonts) {
+            const auto blank = font.glyphs.find(U' ');
+            blanks.push_back(blank != font.glyphs.end() ? blank->second : 0);
+        }
+    }
+};
+
+// Each run of letters of one font is one string of two-byte glyph numbers; the font is changed
+// only where the letters' font changes, and stays changed across lines. A blank is the space of
+// the font already in use, when it has one.
+std::string embeddedOperators(const PdfSheet& sheet, const PdfPage& page, const PdfFonts& fonts) {
+    const AsciiDrawn ascii(fonts);
+    std::string content = pageStart(sheet);
+    const std::string size = " " + number(sheet.fontSize) + " Tf\n";
+    std::size_t current = 0;
+    const std::size_t lines = linesDrawn(page);
+    for (std::size_t at = 0; at < lines; ++at) {
+        const std::u32string& line = page[at];
+        const std::size_t end = line.find_last_not_of(U' ');
+        if (end == std::u32string::npos) {
+            content += "T*\n";
+            continue;
+        }
+        bool lineStarted = false;
+        std::string run;
+        const auto endRun = [&] {
+            if (run.empty()) {
+                return;
+            }
+            content += '(';
+            content += run;
+            content += lineStarted ? ")Tj\n" : ")'\n";
+            lineStarted = true;
+            run.clear();
+        };
+        for (std::size_t column = 0; column <= end; ++column) {
+            const char32_t letter = line[column];
+            if (letter == kSecondColumn) {
+                continue;
+            }
+            Drawn drawn{current, 0};
+            if (letter == U' ' && ascii.blanks[current] != 0) {
+                drawn.glyph = ascii.blanks[current];
+            } else {
+                drawn = letter < 128 ? ascii.letters[letter] : drawnBy(fonts, letter);
+            }
+            if (drawn.font != current) {
+                endRun();
+                if (!lineStarted) {
+                    content += "T*\n";
+                    lineStarted = true;
+                }
+                current = drawn.font;
+                content += fontName(current) + size;
+            }
+            appendCode(run, drawn.glyph);
+            // A wide letter's glyph has its two columns; one that no font shows is the '?'
+            // and a blank.
+            if (isWide(line, column) && !drawn.shown) {
+                appendCode(run, ascii.blanks[current]);
+            }
+        }
+        endRun();
+    }
+    return content + "ET";
+}
+
+// Six capital letters that stand for the subset, as a reader expects before a subset font's
+// name, taken from the program itself.
+std::string subsetTag(const PdfFont& font) {
+    std::uint32_t hash = 2166136261u;
+    for (const char byte : font.program) {
+        hash = (hash ^ static_cast<unsigned char>(byte)) * 16777619u;
+    }
+    std::string tag;
+    for (int letter = 0; letter < 6; ++letter) {
+        tag += static_cast<char>('A' + hash % 26);
+        hash /= 26;
+    }
+    return tag;
+}
+
+// Thousandths of the font's size, as the font's dictionaries give its metrics.
+std::string thousandths(const PdfFont& font, int units) {
+    return std::to_string(static_cast<long>(
+        std::lround(static_cast<double>(units) * 1000.0 / static_cast<double>(font.unitsPerEm))));
+}
+
+// A letter's text as UTF-16, for the map from the glyphs back to the letters.
+std::string utf16Hex(char32_t letter) {
+    if (letter >= 0x10000) {
+        return hexFour(0xD800 + ((letter - 0x10000) >> 10)) +
+               hexFour(0xDC00 + ((letter - 0x10000) & 0x3FF));
+    }
+    return hexFour(letter);
+}
+
+constexpr std::size_t kEntriesPerBlock = 100;
+
+std::string toUnicodeMap(const PdfFont& font) {
+    std::string map =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo << "
+        "/Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n/CMapName /Adobe-Identity-UCS "
+        "def\n/CMapType 2 def\n1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    std::vector<std::pair<unsigned, char32_t>> entries;
+    for (const auto& [letter, glyph] : font.glyphs) {
+        entries.emplace_back(glyph, letter);
+    }
+    for (std::size_t first = 0; first < entries.size(); first += kEntriesPerBlock) {
+        const std::size_t count = std::min(kEntriesPerBlock, entries.size() - first);
+        map += std::to_string(count) + " beginbfchar\n";
+        for (std::size_t at = first; at < first + count; ++at) {
+            map += "<" + hexFour(entries[at].first) + "> <" + utf16Hex(entries[at].second) + ">\n";
+        }
+        map += "endbfchar\n";
+    }
+    return map + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend";
+}
+
+// The glyphs that take two columns; every other takes one, the font's default width.
+std::string wideGlyphs(const PdfFont& font) {
+    std::string widths;
+    for (const auto& [letter, glyph] : font.glyphs) {
+        if (letterColumns(letter) == 2) {
+            widths += " " + std::to_string(glyph) + " [" + std::to_string(2 * kColumnWidth) + "]";
+        }
+    }
+    return widths.empty() ? "" : " /W [" + widths.substr(1) + "]";
+}
+
+void writeEmbeddedFont(ObjectWriter& writer, int first, const PdfFont& font) {
+    const std::string name = "/" + subsetTag(font) + "+" + font.postScriptName;
+    writer.object(first, "<< /Type /Font /Subtype /Type0 /BaseFont " + name +
+                             " /Encoding /Identity-H /DescendantFonts [" + reference(first + 1) +
+                             "] /ToUnicode " + reference(first + 4) + " >>");
+    writer.object(first + 1, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
+                                 " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+                                 "/Supplement 0 >> /FontDescriptor " +
+                                 reference(first + 2) + " /DW " + std::to_string(kColumnWidth) +
+                                 wideGlyphs(font) + " /CIDToGIDMap /Identity >>");
+    // Symbolic (4), as a font whose glyphs are reached by number is; fixed pitch (1) besides
+    // for the monospaced one.
+    writer.object(first + 2,
+                  "<< /Type /FontDescriptor /FontName " + name + " /Flags " +
+                      std::to_string(font.fixedPitch ? 5 : 4) + " /FontBBox [" +
+                      thousandths(font, font.box[0]) + " " + thousandths(font, font.box[1]) + " " +
+                      thousandths(font, font.box[2]) + " " + thousandths(font, font.box[3]) +
+                      "] /ItalicAngle 0 /Ascent " + thousandths(font, font.ascent) + " /Descent " +
+                      thousandths(font, font.descent) + " /CapHeight " +
+                      thousandths(font, font.capHeight) + " /StemV 80 /FontFile2 " +
+                      reference(first + 3) + " >>");
+    writer.stream(
+        first + 3,
+        font.compressedProgram.empty() ? flateCompressed(font.program) : font.compressedProgram,
+        " /Length1 " + std::to_string(font.program.size()));
+    writer.stream(first + 4, flateCompressed(toUnicodeMap(font)));
+}
 
 }  // namespace
 
@@ -187,56 +464,56 @@ std::string pdfString(std::string_view bytes) {
     return escaped;
 }
 
-// Each line is shown with ' (to the next line, then the text), so the first position is one
-// line above the first baseline; a line with nothing on it only moves down with T*, and the
-// empty lines at the foot of the page are left out.
-std::string pdfPageContent(const PdfSheet& sheet, const PdfPage& page) {
-    std::string content = "BT\n/F1 " + number(sheet.fontSize) + " Tf\n" + number(sheet.lineHeight) +
-                          " TL\n" + number(sheet.left) + " " +
-                          number(sheet.firstBaseline + sheet.lineHeight) + " Td\n";
-    std::size_t lines = page.size();
-    while (lines > 0 && page[lines - 1].find_first_not_of(U' ') == std::u32string::npos) {
-        --lines;
-    }
-    for (std::size_t at = 0; at < lines; ++at) {
-        const std::u32string& line = page[at];
-        const std::size_t end = line.find_last_not_of(U' ');
-        if (end == std::u32string::npos) {
-            content += "T*\n";
-            continue;
-        }
-        appendLiteral(content, std::u32string_view(line).substr(0, end + 1),
-                      [](char32_t letter) { return winAnsiFor(letter); });
-        content += "'\n";
-    }
-    return content + "ET";
+std::string pdfPageOperators(const PdfSheet& sheet, const PdfPage& page, const PdfFonts& fonts) {
+    return fonts.empty() ? courierOperators(sheet, page) : embeddedOperators(sheet, page, fonts);
+}
+
+std::string pdfPageContent(const PdfSheet& sheet, const PdfPage& page, const PdfFonts& fonts) {
+    return flateCompressed(pdfPageOperators(sheet, page, fonts));
 }
 
 std::string pdfDocument(const PdfSheet& sheet, const std::vector<std::string>& contents,
-                        const PdfInfo& info) {
+                        const PdfInfo& info, const PdfFonts& fonts) {
     const int pageCount = static_cast<int>(contents.size());
+    const int fontObjects = fonts.empty() ? 1 : kObjectsPerFont * static_cast<int>(fonts.size());
+    const int firstPage = kFirstFont + fontObjects;
     std::size_t bytes = kFixedBytes + 8 * info.title.size() + kBytesPerPage * contents.size();
     for (const std::string& content : contents) {
         bytes += content.size();
     }
-    ObjectWriter writer(kFirstPage - 1 + 2 * pageCount, bytes);
+    for (const PdfFont& font : fonts) {
+        bytes += kBytesPerFont + font.program.size() + 32 * font.glyphs.size();
+    }
+    ObjectWriter writer(firstPage - 1 + 2 * pageCount, bytes);
     writer.header();
     writer.object(kCatalogue, "<< /Type /Catalog /Pages " + reference(kPageTree) + " >>");
-    // The paper and the font are the same for every page, so the pages take them from here.
+    // The paper and the fonts are the same for every page, so the pages take them from here.
     std::string kids;
     for (int page = 0; page < pageCount; ++page) {
-        kids.append(page == 0 ? "" : " ").append(reference(kFirstPage + 2 * page));
+        kids.append(page == 0 ? "" : " ").append(reference(firstPage + 2 * page));
+    }
+    std::string fontResources;
+    for (std::size_t font = 0; font < std::max<std::size_t>(fonts.size(), 1); ++font) {
+        fontResources += (font == 0 ? "" : " ") + fontName(font) + " " +
+                         reference(kFirstFont + kObjectsPerFont * static_cast<int>(font));
     }
     writer.object(kPageTree, "<< /Type /Pages /Kids [" + kids + "] /Count " +
                                  std::to_string(pageCount) + " /MediaBox [0 0 " +
                                  number(sheet.width) + " " + number(sheet.length) +
-                                 "] /Resources << /Font << /F1 " + reference(kFont) + " >> >> >>");
-    writer.object(
-        kFont, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>");
+                                 "] /Resources << /Font << " + fontResources + " >> >> >>");
     writer.object(kInfo, "<< /Title " + textString(info.title) + " /Producer " +
                              pdfString(info.producer) + " >>");
+    if (fonts.empty()) {
+        writer.object(kFirstFont,
+                      "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding "
+                      "/WinAnsiEncoding >>");
+    }
+    for (std::size_t font = 0; font < fonts.size(); ++font) {
+        writeEmbeddedFont(writer, kFirstFont + kObjectsPerFont * static_cast<int>(font),
+                          fonts[font]);
+    }
     for (int page = 0; page < pageCount; ++page) {
-        const int pageObject = kFirstPage + 2 * page;
+        const int pageObject = firstPage + 2 * page;
         writer.object(pageObject, "<< /Type /Page /Parent " + reference(kPageTree) + " /Contents " +
                                       reference(pageObject + 1) + " >>");
         writer.stream(pageObject + 1, contents[static_cast<std::size_t>(page)]);
@@ -244,14 +521,14 @@ std::string pdfDocument(const PdfSheet& sheet, const std::vector<std::string>& c
     return writer.finish();
 }
 
-std::string writePdf(const PdfSheet& sheet, const std::vector<PdfPage>& pages,
-                     const PdfInfo& info) {
+std::string writePdf(const PdfSheet& sheet, const std::vector<PdfPage>& pages, const PdfInfo& info,
+                     const PdfFonts& fonts) {
     std::vector<std::string> contents;
     contents.reserve(pages.size());
     for (const PdfPage& page : pages) {
-        contents.push_back(pdfPageContent(sheet, page));
+        contents.push_back(pdfPageContent(sheet, page, fonts));
     }
-    return pdfDocument(sheet, contents, info);
+    return pdfDocument(sheet, contents, info, fonts);
 }
 
 }  // namespace testamero

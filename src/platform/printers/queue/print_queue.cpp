@@ -3,24 +3,21 @@
 #include <cups/cups.h>
 
 #include <array>
-#include <charconv>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
 
-#include "platform/printers/queue/print_queue_text.h"
-
 namespace testamero {
 
 namespace {
 
 constexpr const char* kJobTitle = "Last will";
-constexpr const char* kDocumentName = "will.txt";
-// A page printer gets plain text, which the print service's text filter lays out on its pages;
-// any other queue gets the bytes as they are, as a file or a device would.
-constexpr const char* kPlainText = "text/plain";
+constexpr const char* kDocumentName = "will";
+// A page printer gets the program's own PDF document, laid out on the queue's paper; any other
+// queue gets the bytes as they are, as a file or a device would.
+constexpr const char* kPdfDocument = "application/pdf";
 constexpr const char* kRawData = "application/vnd.cups-raw";
 // Every request is in English: the service's messages, and those its backends write about the
 // job (in the language of the request that made it), are then the ones the port knows.
@@ -64,13 +61,6 @@ const char* noPassword(const char*, http_t*, const char*, const char*, void*) {
 
 double seconds(std::chrono::milliseconds length) {
     return std::chrono::duration<double>(length).count();
-}
-
-std::string optionValue(double value) {
-    std::array<char, 32> text{};
-    const auto written =
-        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 2);
-    return std::string(text.data(), written.ptr);
 }
 
 void setRequestLanguage(ipp_t* request) {
@@ -197,6 +187,10 @@ struct PrintQueue::Reply {
         return serviceSays(said != nullptr ? said : cupsLastErrorString());
     }
 };
+
+std::optional<PaperSize> PrintQueue::pagePaper() const {
+    return page_ ? std::optional(page_->paper) : std::nullopt;
+}
 
 PrintQueue::PrintQueue(std::string name, std::chrono::milliseconds waitingTime)
     : name_(std::move(name)), waitingTime_(waitingTime) {
@@ -351,7 +345,7 @@ bool PrintQueue::learnQueue(const std::string& uri) {
     const char* paperName = stringOf(printer.response.get(), "media-default");
     if (const std::optional<PaperSize> paper = paperSize(paperName)) {
         if (const std::optional<PageLayout> layout = pageLayoutFor(*paper)) {
-            page_ = Page{*layout, paperName};
+            page_ = Page{*layout, *paper, paperName};
         }
     }
     return true;
@@ -468,8 +462,8 @@ CopyStart PrintQueue::beginCopy(float charactersPerLine) {
 
     ipp_t* create = newRequest(IPP_OP_CREATE_JOB, printerUri_);
     ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, kJobTitle);
-    // The destination's options (an instance's copies, say) as `lp` would send them, then the
-    // page's own, which the will's layout needs.
+    // The destination's options (an instance's copies, say) as `lp` would send them; a page
+    // queue's document is laid out on the queue's paper already, which the job asks for by name.
     int optionCount = 0;
     cups_option_t* options = nullptr;
     for (int index = 0; index < destination_->num_options; ++index) {
@@ -478,18 +472,6 @@ CopyStart PrintQueue::beginCopy(float charactersPerLine) {
     }
     if (page_) {
         optionCount = cupsAddOption("media", page_->paperName.c_str(), optionCount, &options);
-        const PageLayout& page = page_->layout;
-        const std::array<std::pair<const char*, double>, 6> layout{{
-            {"cpi", page.charactersPerInch},
-            {"lpi", page.linesPerInch},
-            {"page-left", page.leftMargin},
-            {"page-right", page.rightMargin},
-            {"page-top", page.topMargin},
-            {"page-bottom", page.bottomMargin},
-        }};
-        for (const auto& [option, value] : layout) {
-            optionCount = cupsAddOption(option, optionValue(value).c_str(), optionCount, &options);
-        }
     }
     cupsEncodeOptions2(create, optionCount, options, IPP_TAG_JOB);
     cupsFreeOptions(optionCount, options);
@@ -512,7 +494,7 @@ CopyStart PrintQueue::beginCopy(float charactersPerLine) {
     ippAddString(document.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr,
                  kDocumentName);
     ippAddString(document.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
-                 page_ ? kPlainText : kRawData);
+                 page_ ? kPdfDocument : kRawData);
     ippAddBoolean(document.get(), IPP_TAG_OPERATION, "last-document", 1);
     if (cupsSendRequest(connection_, document.get(), resource_.c_str(), CUPS_LENGTH_VARIABLE) !=
         HTTP_STATUS_CONTINUE) {
@@ -529,7 +511,8 @@ CopyStart PrintQueue::beginCopy(float charactersPerLine) {
 
 // The service spools what it is sent and prints it once the document is finished, so a write
 // waits for the service, never for the printer; the printer's trouble shows at the copy's end.
-// A page printer is sent the letters of the bytes; any other queue gets them as typed.
+// A page printer is sent the document the program made of the copy; any other queue gets the
+// bytes as typed.
 PrinterReply PrintQueue::send(std::string_view bytes) {
     if (!documentOpen_) {
         return {0, PrinterAnswer::Fault};
@@ -537,9 +520,7 @@ PrinterReply PrintQueue::send(std::string_view bytes) {
     if (bytes.empty()) {
         return {0, PrinterAnswer::Accepted};
     }
-    const std::string text = page_ ? textForPages(bytes) : std::string();
-    const std::string_view sent = page_ ? std::string_view(text) : bytes;
-    if (cupsWriteRequestData(connection_, sent.data(), sent.size()) != HTTP_STATUS_CONTINUE) {
+    if (cupsWriteRequestData(connection_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
         return {0, failJob(PrinterAnswer::Fault, serviceSays(cupsLastErrorString())), cause_};
     }
     return {bytes.size(), PrinterAnswer::Accepted};

@@ -8,6 +8,7 @@
 
 #include "io/printer_port.h"
 #include "platform/printers/page_layout.h"
+#include "platform/printers/queue/print_queue_boundary.h"
 #include "platform/printers/queue/print_queue_state.h"
 #include "platform/printers/queue/print_queue_wait.h"
 #include "platform/printers/waiting_time.h"
@@ -34,7 +35,7 @@ namespace testamero {
 // bounded, in English whatever the program's language, and never asks for a password: a queue
 // that needs one is refused like any queue the program may not use. Only libcups is called here;
 // what the service's answers mean is decided by the queue's states and the waiting loop.
-class PrintQueue final : public PrinterPort {
+class PrintQueue final : public QueuePort {
   public:
     // An empty name stands for the user's default destination.
     explicit PrintQueue(std::string name,
@@ -50,16 +51,18 @@ class PrintQueue final : public PrinterPort {
     void leave() override;
     CopyStart beginCopy(float charactersPerLine) override;
     CopyEnd endCopy() override;
+    std::optional<PaperSize> pagePaper() const override;
 
     // Why the last copy that failed did, in the print service's words where it gave any.
     const std::string& lastCause() const { return cause_; }
 
   private:
     struct Reply;
-    // A queue with a driver, on whose paper the will's lines fit: the paper each job asks for by
-    // name, and the will's layout on it.
+    // A queue with a driver, on whose paper the will's lines fit: the will's layout on it, the
+    // paper, and its name, which each job asks for.
     struct Page {
         PageLayout layout;
+        PaperSize paper;
         std::string paperName;
     };
     // A job of this queue, by the queue's address when the job was made.

@@ -7,7 +7,7 @@
 // cause of the port's last answer until the program has read it.
 struct TestameroPrintQueue {
     std::string name;
-    std::unique_ptr<testamero::PrinterPort> port;
+    std::unique_ptr<testamero::QueuePort> port;
     std::string cause;
 };
 
@@ -145,4 +145,24 @@ const char* testameroPrintQueueCause(const TestameroPrintQueue* queue) noexcept 
 
 void testameroClosePrintQueue(TestameroPrintQueue* queue) noexcept {
     delete queue;
+}
+
+int testameroPrintQueuePaper(const TestameroPrintQueue* queue, double* width,
+                             double* length) noexcept {
+    *width = 0;
+    *length = 0;
+    try {
+        if (queue == nullptr || queue->port == nullptr) {
+            return 0;
+        }
+        const std::optional<testamero::PaperSize> paper = queue->port->pagePaper();
+        if (!paper) {
+            return 0;
+        }
+        *width = paper->width;
+        *length = paper->length;
+        return 1;
+    } catch (...) {
+        return 0;
+    }
 }

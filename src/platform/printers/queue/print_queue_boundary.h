@@ -3,9 +3,11 @@
 #include <stddef.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "io/printer_port.h"
+#include "platform/printers/page_layout.h"
 
 // The print-queue module's boundary, which the program and the module are built on from this one
 // header. The module and the program each have a C++ runtime of their own, so nothing but C
@@ -41,14 +43,24 @@ void testameroLeavePrintQueue(TestameroPrintQueue* queue) noexcept;
 const char* testameroPrintQueueCause(const TestameroPrintQueue* queue) noexcept;
 // Lets go of the queue and frees the handle; null is allowed.
 void testameroClosePrintQueue(TestameroPrintQueue* queue) noexcept;
+// 1, with its paper in points, for a queue that renders pages and so is sent a PDF document;
+// 0 for one that is sent the bytes as they are.
+int testameroPrintQueuePaper(const TestameroPrintQueue* queue, double* width,
+                             double* length) noexcept;
 
 #pragma GCC visibility pop
 }
 
 namespace testamero {
 
+// A print queue's port, which also says on what paper a queue that renders pages prints.
+class QueuePort : public PrinterPort {
+  public:
+    virtual std::optional<PaperSize> pagePaper() const { return std::nullopt; }
+};
+
 // The port behind the boundary, made by the module's own code for the named queue. It may throw;
 // the boundary catches.
-std::unique_ptr<PrinterPort> openPrintQueuePort(const std::string& name);
+std::unique_ptr<QueuePort> openPrintQueuePort(const std::string& name);
 
 }  // namespace testamero

@@ -3,7 +3,7 @@
 
 namespace testamero {
 
-std::unique_ptr<PrinterPort> openPrintQueuePort(const std::string& name) {
+std::unique_ptr<QueuePort> openPrintQueuePort(const std::string& name) {
     return std::make_unique<PrintQueue>(name);
 }
 

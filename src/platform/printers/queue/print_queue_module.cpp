@@ -1,50 +1,18 @@
 #include "platform/printers/queue/print_queue_module.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
 #include "platform/printers/absent_printer.h"
+#include "platform/printers/module_loading.h"
+#include "platform/printers/pdf/pdf_document.h"
 #include "platform/printers/queue/print_queue_boundary.h"
+#include "platform/system/portable_calls.h"
 
 namespace testamero {
 
 namespace {
-
-std::string lastLoadError() {
-    const char* error = ::dlerror();
-    return error != nullptr ? std::string(error) : std::string("unknown error");
-}
-
-// The folder of the running program, from /proc/self/exe; empty when it cannot be read.
-std::string programFolder() {
-    std::array<char, 4096> path{};
-    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) {
-        return "";
-    }
-    std::string folder(path.data(), static_cast<std::size_t>(length));
-    const std::size_t slash = folder.rfind('/');
-    return slash == std::string::npos ? std::string() : folder.substr(0, slash);
-}
-
-// The folders the module is looked for in, in order, each written without "..".
-std::vector<std::string> moduleFolders() {
-    std::vector<std::string> folders;
-    if (const std::string folder = programFolder(); !folder.empty()) {
-        folders.push_back(folder);
-        folders.push_back(std::filesystem::path(folder + "/" + TESTAMERO_MODULE_FROM_BINDIR)
-                              .lexically_normal()
-                              .string());
-    }
-    folders.emplace_back(TESTAMERO_MODULE_DIR);
-    return folders;
-}
 
 // The module's functions, each found by the name it is declared with.
 struct ModuleFunctions {
@@ -57,18 +25,11 @@ struct ModuleFunctions {
     decltype(&testameroLeavePrintQueue) leave = nullptr;
     decltype(&testameroPrintQueueCause) cause = nullptr;
     decltype(&testameroClosePrintQueue) close = nullptr;
+    decltype(&testameroPrintQueuePaper) paper = nullptr;
 };
 
-template <typename Function>
-bool find(void* module, const char* name, Function& function) {
-    void* symbol = ::dlsym(module, name);
-    // POSIX guarantees that a function's address from dlsym converts back to the function.
-    function = reinterpret_cast<Function>(symbol);
-    return symbol != nullptr;
-}
-
 #define TESTAMERO_FIND(module, functions, field, function) \
-    find(module, #function, (functions).field)
+    findFunction(module, #function, (functions).field)
 
 std::optional<ModuleFunctions> functionsOf(void* module) {
     ModuleFunctions functions;
@@ -80,16 +41,12 @@ std::optional<ModuleFunctions> functionsOf(void* module) {
                        TESTAMERO_FIND(module, functions, reopen, testameroReopenPrintQueue) &&
                        TESTAMERO_FIND(module, functions, leave, testameroLeavePrintQueue) &&
                        TESTAMERO_FIND(module, functions, cause, testameroPrintQueueCause) &&
-                       TESTAMERO_FIND(module, functions, close, testameroClosePrintQueue);
+                       TESTAMERO_FIND(module, functions, close, testameroClosePrintQueue) &&
+                       TESTAMERO_FIND(module, functions, paper, testameroPrintQueuePaper);
     return found ? std::optional(functions) : std::nullopt;
 }
 
 #undef TESTAMERO_FIND
-
-// A failed close leaves the module mapped until the process ends, which is harmless.
-void closeModule(void* module) {
-    [[maybe_unused]] const int closed = ::dlclose(module);
-}
 
 // What the user is shown when the queue is absent for want of the module.
 constexpr const char* kModuleNotLoaded = "THE PRINT-QUEUE MODULE COULD NOT BE LOADED.";
@@ -108,11 +65,19 @@ PrinterAnswer answerFrom(int number) {
 
 // The queue the module opened, reached through its C functions. The queue's state is the
 // module's, so it is closed first and the module after it. Each cause is copied out of the
-// module's text at once, before the next call can change it.
+// module's text at once, before the next call can change it. A queue that renders pages is sent
+// each copy as the program's own PDF document on the queue's paper, made here from the
+// channel's bytes at the copy's end: the same pages and letters as a PDF document has. A raw
+// queue gets the bytes as they come.
 class ModulePrintQueue final : public PrinterPort {
   public:
-    ModulePrintQueue(void* module, const ModuleFunctions& functions, TestameroPrintQueue* queue)
-        : module_(module), functions_(functions), queue_(queue), absence_(lastCause()) {}
+    ModulePrintQueue(void* module, const ModuleFunctions& functions, TestameroPrintQueue* queue,
+                     PdfFontSource& fonts)
+        : module_(module),
+          functions_(functions),
+          queue_(queue),
+          absence_(lastCause()),
+          fonts_(&fonts) {}
     ~ModulePrintQueue() override {
         functions_.close(queue_);
         closeModule(module_);
@@ -123,27 +88,51 @@ class ModulePrintQueue final : public PrinterPort {
     bool available() const override { return functions_.isThere(queue_) != 0; }
     std::string absenceCause() const override { return absence_; }
     PrinterReply send(std::string_view bytes) override {
-        std::size_t taken = 0;
-        const PrinterAnswer answer =
-            answerFrom(functions_.send(queue_, bytes.data(), bytes.size(), &taken));
-        return {std::min(taken, bytes.size()), answer, lastCause()};
+        if (pages_) {
+            pages_->add(bytes);
+            return {bytes.size(), PrinterAnswer::Accepted};
+        }
+        return sendToModule(bytes);
     }
     void reopen() override {
+        pages_.reset();
         functions_.reopen(queue_);
         absence_ = lastCause();
     }
-    void leave() override { functions_.leave(queue_); }
+    void leave() override {
+        pages_.reset();
+        functions_.leave(queue_);
+    }
     CopyStart beginCopy(float charactersPerLine) override {
+        pages_.reset();
         int linesPerPage = 0;
         const PrinterAnswer answer =
             answerFrom(functions_.beginCopy(queue_, charactersPerLine, &linesPerPage));
-        return {answer, linesPerPage > 0 ? std::optional(linesPerPage) : std::nullopt,
-                causeAfterCall()};
+        const std::string cause = causeAfterCall();
+        PaperSize paper;
+        if (answer == PrinterAnswer::Accepted &&
+            functions_.paper(queue_, &paper.width, &paper.length) != 0) {
+            page_ = pdfPageFor(paper);
+            pages_.emplace(page_.linesPerPage);
+            return {answer, page_.linesPerPage, cause};
+        }
+        return {answer, linesPerPage > 0 ? std::optional(linesPerPage) : std::nullopt, cause};
     }
     CopyEnd endCopy() override {
+        if (pages_) {
+            const std::vector<PdfPage> pages = pages_->takePages();
+            pages_.reset();
+            const std::string document = documentOf(pages);
+            const PrinterReply sent = sendToModule(document);
+            if (sent.answer != PrinterAnswer::Accepted || sent.taken < document.size()) {
+                return {sent.answer == PrinterAnswer::Accepted ? PrinterAnswer::Fault : sent.answer,
+                        causeAfterCall()};
+            }
+        }
         const PrinterAnswer answer = answerFrom(functions_.endCopy(queue_));
         return {answer, causeAfterCall()};
     }
+    void nameTestator(std::string_view name) override { info_ = pdfInfoFor(name); }
 
   private:
     // A queue found gone during a copy is absent from then on, for the cause that call gave.
@@ -159,44 +148,40 @@ class ModulePrintQueue final : public PrinterPort {
         return cause != nullptr ? std::string(cause) : std::string();
     }
 
+    PrinterReply sendToModule(std::string_view bytes) {
+        std::size_t taken = 0;
+        const PrinterAnswer answer =
+            answerFrom(functions_.send(queue_, bytes.data(), bytes.size(), &taken));
+        return {std::min(taken, bytes.size()), answer, lastCause()};
+    }
+
+    // The copy's document; the fonts of the copy before serve again for the same letters.
+    std::string documentOf(const std::vector<PdfPage>& pages) {
+        const std::u32string letters = lettersOnPages(pages);
+        if (letters != letters_) {
+            letters_ = letters;
+            fontsUsed_ = fonts_->fontsFor(letters_);
+        }
+        return writePdf(page_.sheet, pages, info_, fontsUsed_);
+    }
+
     void* module_;
     ModuleFunctions functions_;
     TestameroPrintQueue* queue_;
     std::string absence_;
+    PdfFontSource* fonts_;
+    PdfPageSetup page_;
+    std::optional<PdfPages> pages_;
+    PdfInfo info_ = pdfInfoFor("");
+    std::u32string letters_;
+    PdfFonts fontsUsed_;
 };
-
-// The module from the first folder that holds it; null, with the reason in `why`, when none
-// does or the first that does cannot be loaded.
-void* loadModule(std::string& why) {
-    const std::vector<std::string> folders = moduleFolders();
-    std::string firstError;
-    for (const std::string& folder : folders) {
-        const std::string path = folder + "/" + kPrintQueueModuleFile;
-        if (::access(path.c_str(), F_OK) != 0) {
-            continue;
-        }
-        if (void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); module != nullptr) {
-            return module;
-        }
-        if (firstError.empty()) {
-            firstError = lastLoadError();
-        }
-    }
-    if (!firstError.empty()) {
-        why = firstError;
-        return nullptr;
-    }
-    why = std::string(kPrintQueueModuleFile) + " is in none of the folders searched: ";
-    for (const std::string& folder : folders) {
-        why += (&folder == &folders.front() ? "" : ", ") + folder;
-    }
-    return nullptr;
-}
 
 }  // namespace
 
-std::unique_ptr<PrinterPort> loadPrintQueue(const std::string& name, std::string& why) {
-    void* module = loadModule(why);
+std::unique_ptr<PrinterPort> loadPrintQueue(const std::string& name, std::string& why,
+                                            PdfFontSource& fonts) {
+    void* module = loadModule(kPrintQueueModuleFile, why);
     if (module == nullptr) {
         return std::make_unique<AbsentPrinter>(kModuleNotLoaded);
     }
@@ -212,7 +197,7 @@ std::unique_ptr<PrinterPort> loadPrintQueue(const std::string& name, std::string
         closeModule(module);
         return std::make_unique<AbsentPrinter>(kModuleHadNoRoom);
     }
-    return std::make_unique<ModulePrintQueue>(module, *functions, queue);
+    return std::make_unique<ModulePrintQueue>(module, *functions, queue, fonts);
 }
 
 }  // namespace testamero

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "io/printer_port.h"
+#include "platform/printers/pdf/pdf_fonts.h"
 
 namespace testamero {
 
@@ -16,6 +17,8 @@ inline constexpr const char* kPrintQueueModuleFile = "testamero-print-queue.so";
 // next to the executable (the build tree), then in the installed folder beside it, then in the
 // folder the build was configured to install it in; always by an absolute path, never through a
 // search path the environment can change.
-std::unique_ptr<PrinterPort> loadPrintQueue(const std::string& name, std::string& why);
+// A queue that renders pages is sent the program's PDF document, in fonts from the source.
+std::unique_ptr<PrinterPort> loadPrintQueue(const std::string& name, std::string& why,
+                                            PdfFontSource& fonts);
 
 }  // namespace testamero

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -108,6 +109,17 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A system with no font: the documents are in the standard Courier. Counts how often it is
+// asked.
+class NoFonts final : public PdfFontSource {
+  public:
+    PdfFonts fontsFor(const std::u32string& letters) override {
+        asked.push_back(letters);
+        return {};
+    }
+    std::vector<std::u32string> asked;
+};
+
 // A folder of the test's own, with the document's name in it.
 class PdfDocumentTest : public ::testing::Test {
   protected:
@@ -149,10 +161,11 @@ class PdfDocumentTest : public ::testing::Test {
 
     std::string folder_;
     std::string path_;
+    NoFonts noFonts_;
 };
 
 TEST_F(PdfDocumentTest, EachCopyWritesTheWholeDocumentOwnerOnly) {
-    PdfDocument document(path_, kA4Paper);
+    PdfDocument document(path_, kA4Paper, noFonts_);
     ASSERT_TRUE(document.available());
     EXPECT_FALSE(fs::exists(path_)) << "nothing is written before a copy ends";
 
@@ -177,17 +190,27 @@ TEST_F(PdfDocumentTest, EachCopyWritesTheWholeDocumentOwnerOnly) {
 // A copy that did not end (the printer failed, and the user prints it again) leaves nothing in
 // the document.
 TEST_F(PdfDocumentTest, CopyPrintedAgainAfterAFailureReplacesWhatItLeft) {
-    PdfDocument document(path_, kA4Paper);
+    PdfDocument document(path_, kA4Paper, noFonts_);
     ASSERT_EQ(printCopy(document, "FIRST\r\n\f"), PrinterAnswer::Accepted);
     ASSERT_EQ(document.beginCopy(32).answer, PrinterAnswer::Accepted);
     document.send("HALF\r\n");
     document.reopen();
     ASSERT_EQ(printCopy(document, "SECOND\r\n\f"), PrinterAnswer::Accepted);
     const std::string pdf = readFile(path_);
-    EXPECT_NE(pdf.find("(FIRST)'"), std::string::npos);
-    EXPECT_NE(pdf.find("(SECOND)'"), std::string::npos);
-    EXPECT_EQ(pdf.find("HALF"), std::string::npos);
-    EXPECT_NE(pdf.find("/Count 2 "), std::string::npos);
+    const std::string producer = pdf.substr(pdf.find("/Producer (") + 11);
+    EXPECT_EQ(pdf, writePdf(pdfPageFor(kA4Paper).sheet, {{U"FIRST"}, {U"SECOND"}},
+                            {U"Last will of ", producer.substr(0, producer.find(')'))}));
+}
+
+// The fonts are asked for only when a copy brings letters that the copies before did not have,
+// and then for all of them, each once and in order, with the blank and the '?' always among
+// them.
+TEST_F(PdfDocumentTest, FontsAreAskedForOnlyWhenTheLettersChange) {
+    PdfDocument document(path_, kA4Paper, noFonts_);
+    ASSERT_EQ(printCopy(document, "BAB\r\n\f"), PrinterAnswer::Accepted);
+    ASSERT_EQ(printCopy(document, "AB\r\n\f"), PrinterAnswer::Accepted);
+    ASSERT_EQ(printCopy(document, "\xC5\x81\xE5\xB1\xB1\r\n\f"), PrinterAnswer::Accepted);
+    EXPECT_EQ(noFonts_.asked, (std::vector<std::u32string>{U" ?AB", U" ?AB\u0141\u5C71"}));
 }
 
 // Whatever holds the name (a file, a folder, a link, even one that leads nowhere) was not
@@ -204,7 +227,7 @@ TEST_F(PdfDocumentTest, NameThatIsTakenIsNeverChanged) {
         fs::remove_all(path_);
         make(path_);
         const std::string before = fs::is_regular_file(path_) ? readFile(path_) : "";
-        PdfDocument document(path_, kA4Paper);
+        PdfDocument document(path_, kA4Paper, noFonts_);
         EXPECT_FALSE(document.available()) << what;
         const std::string taken = "A FILE NAMED " + path_ +
                                   " IS ALREADY THERE,\nAND A PDF IS NEVER CHANGED: NAME A NEW "
@@ -225,7 +248,7 @@ TEST_F(PdfDocumentTest, NameThatIsTakenIsNeverChanged) {
 // Another file put at the name after a copy was written is someone else's: the next copy
 // finds the port not there. A document deleted meanwhile is simply written again.
 TEST_F(PdfDocumentTest, NameTakenOverBetweenCopiesIsLeftAndADeletedOneWrittenAgain) {
-    PdfDocument document(path_, kA4Paper);
+    PdfDocument document(path_, kA4Paper, noFonts_);
     ASSERT_EQ(printCopy(document, "A\r\n\f"), PrinterAnswer::Accepted);
     fs::remove(path_);
     ASSERT_EQ(printCopy(document, "B\r\n\f"), PrinterAnswer::Accepted);
@@ -239,7 +262,7 @@ TEST_F(PdfDocumentTest, NameTakenOverBetweenCopiesIsLeftAndADeletedOneWrittenAga
 }
 
 TEST_F(PdfDocumentTest, FolderWithNoRoomLeftIsOutOfPaperAndLeavesTheLastDocument) {
-    PdfDocument document(path_, kA4Paper);
+    PdfDocument document(path_, kA4Paper, noFonts_);
     ASSERT_EQ(printCopy(document, "A\r\n\f"), PrinterAnswer::Accepted);
     const std::string first = readFile(path_);
 
@@ -270,7 +293,7 @@ TEST_F(PdfDocumentTest, FolderWithNoRoomLeftIsOutOfPaperAndLeavesTheLastDocument
 
 // A refused write other than for room is a fault: here the folder is gone by the copy's end.
 TEST_F(PdfDocumentTest, FolderGoneByTheCopysEndIsADeviceFault) {
-    PdfDocument document(path_, kA4Paper);
+    PdfDocument document(path_, kA4Paper, noFonts_);
     ASSERT_EQ(document.beginCopy(32).answer, PrinterAnswer::Accepted);
     document.send("A\r\n\f");
     fs::remove_all(folder_);
@@ -280,15 +303,17 @@ TEST_F(PdfDocumentTest, FolderGoneByTheCopysEndIsADeviceFault) {
 
 TEST_F(PdfDocumentTest, NameInAFolderThatIsNotThereIsNoPrinter) {
     EXPECT_FALSE(
-        PdfDocument((fs::path(folder_) / "missing" / "will.pdf").string(), kA4Paper).available());
+        PdfDocument((fs::path(folder_) / "missing" / "will.pdf").string(), kA4Paper, noFonts_)
+            .available());
     EXPECT_FALSE(
-        PdfDocument((fs::path(folder_) / "will.txt" / "will.pdf").string(), kA4Paper).available());
+        PdfDocument((fs::path(folder_) / "will.txt" / "will.pdf").string(), kA4Paper, noFonts_)
+            .available());
     const std::string missing = (fs::path(folder_) / "missing").string();
-    EXPECT_EQ(PdfDocument(missing + "/will.pdf", kA4Paper).absenceCause(),
+    EXPECT_EQ(PdfDocument(missing + "/will.pdf", kA4Paper, noFonts_).absenceCause(),
               "THE FOLDER " + missing + " IS NOT THERE.");
     const std::string file = (fs::path(folder_) / "will.txt").string();
     std::ofstream(file) << "A FILE";
-    EXPECT_EQ(PdfDocument(file + "/will.pdf", kA4Paper).absenceCause(),
+    EXPECT_EQ(PdfDocument(file + "/will.pdf", kA4Paper, noFonts_).absenceCause(),
               "THE WAY TO " + file + "/will.pdf LEADS THROUGH A FILE THAT IS NOT A FOLDER.");
 }
 
@@ -299,13 +324,85 @@ TEST_F(PdfDocumentTest, FolderThatMayNotBeWrittenSaysSo) {
     fs::permissions(folder_, fs::perms(0755));
     fs::permissions(closed, fs::perms(0555));
     const std::optional<std::string> seen = testing::asAnUnprivilegedUser(
-        [&] { return PdfDocument(closed + "/will.pdf", kA4Paper).absenceCause(); });
+        [&] { return PdfDocument(closed + "/will.pdf", kA4Paper, noFonts_).absenceCause(); });
     ASSERT_TRUE(seen.has_value()) << "the unprivileged child failed";
     EXPECT_EQ(*seen, "NO PERMISSION TO WRITE IN THE FOLDER " + closed + ".");
 }
 
+// The temporary copy's name is the document's with a dot before it and the process and an
+// attempt after it, cut short where the whole would pass the longest name a folder takes.
+TEST_F(PdfDocumentTest, NameOfAnyValidLengthIsWritten) {
+    for (const std::size_t length : {247u, 250u, 254u, 255u}) {
+        const std::string name = std::string(length - 4, 'w') + ".pdf";
+        const std::string path = (fs::path(folder_) / name).string();
+        PdfDocument document(path, kA4Paper, noFonts_);
+        ASSERT_TRUE(document.available()) << length;
+        EXPECT_EQ(printCopy(document, "A\r\n\f"), PrinterAnswer::Accepted) << length;
+        EXPECT_TRUE(readFile(path).starts_with("%PDF-1.4")) << length;
+        fs::remove(path);
+        EXPECT_EQ(othersInFolder(), std::vector<std::string>{}) << length;
+    }
+}
+
+// A name under /dev/ is a device's, so nothing is ever made there, by whatever road the name
+// reaches the folder: the port is not there.
+TEST_F(PdfDocumentTest, NameUnderDevIsNeverCreated) {
+    const std::string link = (fs::path(folder_) / "devices").string();
+    fs::create_symlink("/dev", link);
+    const std::string leaf = "testamero-" + std::to_string(::getpid()) + ".pdf";
+    for (const std::string& path :
+         {"/dev/" + leaf, link + "/" + leaf, folder_ + "/../../dev/" + leaf}) {
+        PdfDocument document(path, kA4Paper, noFonts_);
+        EXPECT_FALSE(document.available()) << path;
+        document.beginCopy(32);
+        document.send("A\r\n\f");
+        EXPECT_EQ(document.endCopy().answer, PrinterAnswer::Fault) << path;
+    }
+    EXPECT_FALSE(fs::exists("/dev/" + leaf));
+}
+
+// Runs the step in a child process as a user who is not root, whose permissions the system
+// then checks: its exit status, or -1 when it could not become that user.
+int asUserOtherThanRoot(const std::function<bool()>& step) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            std::_Exit(2);
+        }
+        std::_Exit(step() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status) == 2 ? -1 : WEXITSTATUS(status);
+}
+
+// A folder its user may write in but not read (mode 0300): the document is written and renamed
+// into place; that the folder itself cannot be synced does not undo it.
+TEST_F(PdfDocumentTest, FolderThatCannotBeReadStillGetsTheDocument) {
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(folder_.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(folder_.c_str(), 0300), 0);
+    const int status = asUserOtherThanRoot([this] {
+        PdfDocument document(path_, kA4Paper, noFonts_);
+        return document.available() && printCopy(document, "A\r\n\f") == PrinterAnswer::Accepted &&
+               printCopy(document, "B\r\n\f") == PrinterAnswer::Accepted;
+    });
+    ASSERT_EQ(::chmod(folder_.c_str(), 0700), 0);
+    if (status < 0) {
+        GTEST_SKIP() << "running as root, and could not become the user nobody to see the "
+                        "folder's permissions checked";
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(readFile(path_).find("/Count 2 "), std::string::npos);
+    EXPECT_EQ(othersInFolder(), std::vector<std::string>{});
+}
+
 TEST_F(PdfDocumentTest, PageHoldsTheLinesOfItsPaper) {
-    PdfDocument letter(path_, kLetterPaper);
+    PdfDocument letter(path_, kLetterPaper, noFonts_);
     EXPECT_EQ(letter.beginCopy(80).linesPerPage, 56);
 }
 

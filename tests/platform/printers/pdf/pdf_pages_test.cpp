@@ -41,6 +41,11 @@ const std::vector<PagesCase> kPagesCases = {
      {{U"JOS\u00C9", U"JOS\u00C9"}}},
     {"latin-1 before the line end", 60, {"JOS\xE9\r\nX\r\n"}, {{U"JOS\u00E9", U"X"}}},
     {"utf-8 split between two runs", 60, {"JOS\xC3", "\x89\r\n"}, {{U"JOS\u00C9"}}},
+    // A letter twice as wide takes its column and the next, whose mark the writer skips.
+    {"wide letters take two columns",
+     60,
+     {"\xE5\xB1\xB1\xE7\x94\xB0 A\r\n"},
+     {{std::u32string(U"\u5C71") + kSecondColumn + U"\u7530" + kSecondColumn + U" A"}}},
     {"nothing sent", 60, {}, {}},
 };
 

@@ -14,6 +14,8 @@
 
 #include "io/failure.h"
 #include "io/printer.h"
+#include "platform/printers/pdf/pdf_document.h"
+#include "support/pdf_words.h"
 #include "support/print_service.h"
 #include "support/printed_pages.h"
 #include "support/will_fixture.h"
@@ -490,22 +492,27 @@ struct PageCase {
 
 class PagePrinter : public PrintQueueTest, public ::testing::WithParamInterface<PageCase> {};
 
-// The text filter lays out exactly the will's lines: none broken, none moved, each in its own
-// columns, at 12 characters and 6 lines an inch, and the pages as a line printer with the port's
-// page length would give them.
-TEST_P(PagePrinter, PrintsEveryLineOfTheWillWholeOnItsPage) {
+// A page printer is sent the program's own PDF document as it is, and prints it on the paper
+// it was laid out for: the same words in the same places, page for page.
+TEST_P(PagePrinter, PrintsTheDocumentItIsSentAsItIs) {
     const std::string pdf = service_.file("out/will.pdf");
     service_.addPdfQueue("pages", GetParam().paper, pdf);
-    const std::string paper = testing::readWillFixture(GetParam().fixture).printerBytes;
     PrintQueue queue("pages");
     ASSERT_TRUE(queue.available());
+    const std::optional<PaperSize> paper = queue.pagePaper();
+    ASSERT_TRUE(paper.has_value());
+    const PdfPageSetup page = pdfPageFor(*paper);
+    const std::string bytes = testing::readWillFixture(GetParam().fixture).printerBytes;
+    PdfPages pages(page.linesPerPage);
+    pages.add(bytes);
+    const std::string document =
+        writePdf(page.sheet, pages.takePages(), pdfInfoFor("JOHN"), PdfFonts{});
     std::optional<int> linesPerPage;
-    ASSERT_EQ(printCopy(queue, paper, &linesPerPage), PrinterAnswer::Accepted)
+    ASSERT_EQ(printCopy(queue, document, &linesPerPage), PrinterAnswer::Accepted)
         << service_.errorLog();
-    ASSERT_TRUE(linesPerPage.has_value());
-    // Three quarters of an inch off every edge leaves at least this many lines of 1/6 inch.
-    EXPECT_GE(*linesPerPage, 54);
-    testing::expectPrintedAsLines(paper, pdf, *linesPerPage, 6.0, 12.0);
+    EXPECT_EQ(linesPerPage, page.linesPerPage);
+    EXPECT_EQ(testing::linesOnPages(testing::readWords(pdf)),
+              testing::seenPages(bytes, page.linesPerPage));
     expectNoJobLeft();
 }
 
@@ -520,119 +527,6 @@ INSTANTIATE_TEST_SUITE_P(Wills, PagePrinter,
                              std::string name = test.param.fixture;
                              return name.substr(0, name.find('.')) + "_" + test.param.paper;
                          });
-
-// Letters typed above 127, as a Latin-1 terminal sends them and as a UTF-8 one does, print as
-// the letters typed; a lowercase letter at the end of a line keeps its line end; letters the
-// text filter's font may not show print as one ? each. Which glyph the filter draws for each
-// letter is learned from a job of the service's own client that sends them in UTF-8.
-TEST_F(PrintQueueTest, PagePrinterShowsTheLettersTyped) {
-    const std::string pdf = service_.file("out/letters.pdf");
-    service_.addPdfQueue("pages", "A4", pdf);
-    const std::u32string known = U"JOS\u00C9\u00E9DEMITHNXL?";
-    const std::string reference = service_.file("letters.txt");
-    std::ofstream(reference) << "JOS\xC3\x89\xC3\xA9"
-                             << "DEMITHNXL?\n";
-    service_.administer({"lp", "-d", "pages", reference});
-    for (int tries = 0; tries < 200 && !service_.unfinishedJobs().empty(); ++tries) {
-        std::this_thread::sleep_for(50ms);
-    }
-    const auto referencePages = testing::readPrintedDocument(pdf).pages;
-    ASSERT_FALSE(referencePages.empty()) << service_.errorLog();
-    ASSERT_FALSE(referencePages.front().empty());
-    const std::vector<unsigned>& drawn = referencePages.front().front().glyphs;
-    ASSERT_EQ(drawn.size(), known.size());
-    std::map<char32_t, unsigned> glyphOf;
-    for (std::size_t at = 0; at < known.size(); ++at) {
-        glyphOf[known[at]] = drawn[at];
-    }
-
-    PrintQueue queue("pages");
-    const std::string paper =
-        "JOS\xC9 DOE SMITH\r\nJOS\xC3\x89 DOE SMITH\r\nJOHN DOE\xE9\r\nNEXT LINE\r\n"
-        "\xCE\xB1\x85\xF0\x9F\x98\x80 END\r\n\f";
-    std::optional<int> linesPerPage;
-    ASSERT_EQ(printCopy(queue, paper, &linesPerPage), PrinterAnswer::Accepted)
-        << service_.errorLog();
-    ASSERT_TRUE(linesPerPage.has_value());
-    testing::expectPrintedAsLines(
-        U"JOS\u00C9 DOE SMITH\r\nJOS\u00C9 DOE SMITH\r\n"
-        U"JOHN DOE\u00E9\r\nNEXT LINE\r\n??? END\r\n\f",
-        pdf, *linesPerPage, 6.0, 12.0, glyphOf);
-}
-
-std::string fullLines(int count) {
-    std::string lines;
-    for (int line = 0; line < count; ++line) {
-        lines += std::string(79, static_cast<char>('A' + line % 26)) + "Z\r\n";
-    }
-    return lines;
-}
-
-// Lines of exactly 80 characters, a backspace and page after page: the page's own edges. The
-// text filter prints what it is sent, so a form feed right after a page's last line ejects an
-// empty sheet, as the shared page check says.
-TEST_F(PrintQueueTest, PagePrinterPrintsFullLinesAndPagesAsSent) {
-    const std::string pdf = service_.file("out/long.pdf");
-    service_.addPdfQueue("pages", "A4", pdf);
-    PrintQueue queue("pages");
-    const std::string paper = fullLines(130) + "   ACCOUNT  \bFOR ALL\r\n\f";
-    std::optional<int> linesPerPage;
-    ASSERT_EQ(printCopy(queue, paper, &linesPerPage), PrinterAnswer::Accepted)
-        << service_.errorLog();
-    ASSERT_TRUE(linesPerPage.has_value());
-    testing::expectPrintedAsLines(paper, pdf, *linesPerPage, 6.0, 12.0);
-
-    const std::string twoFullPages = fullLines(2 * *linesPerPage) + "\f";
-    ASSERT_EQ(printCopy(queue, twoFullPages), PrinterAnswer::Accepted) << service_.errorLog();
-    EXPECT_EQ(testing::readPrintedDocument(pdf).pages.size(), 3u);
-    testing::expectPrintedAsLines(twoFullPages, pdf, *linesPerPage, 6.0, 12.0);
-}
-
-// A port that hands everything on to the queue and keeps what the queue said of its pages and
-// the bytes it was sent.
-class RecordedQueue final : public PrinterPort {
-  public:
-    explicit RecordedQueue(PrinterPort& queue) : queue_(queue) {}
-    bool available() const override { return queue_.available(); }
-    PrinterReply send(std::string_view run) override {
-        bytes.append(run);
-        return queue_.send(run);
-    }
-    void reopen() override { queue_.reopen(); }
-    CopyStart beginCopy(float charactersPerLine) override {
-        const CopyStart start = queue_.beginCopy(charactersPerLine);
-        linesPerPage = start.linesPerPage;
-        return start;
-    }
-    CopyEnd endCopy() override { return queue_.endCopy(); }
-
-    std::optional<int> linesPerPage;
-    std::string bytes;
-
-  private:
-    PrinterPort& queue_;
-};
-
-// Through the channel, a copy whose last line fills its last page ends there: the channel
-// leaves out the form feed, and no empty sheet follows.
-TEST_F(PrintQueueTest, CopyThatEndsOnAFullPageLeavesNoEmptySheet) {
-    const std::string pdf = service_.file("out/full.pdf");
-    service_.addPdfQueue("pages", "Letter", pdf);
-    PrintQueue queue("pages");
-    RecordedQueue recorded(queue);
-    Printer printer(recorded);
-    ASSERT_NO_THROW(printer.beginCopy(80));
-    ASSERT_TRUE(recorded.linesPerPage.has_value());
-    const std::string lines = fullLines(2 * *recorded.linesPerPage);
-    for (std::size_t at = 0; at < lines.size(); at += Printer::kLineWidth + 2) {
-        ASSERT_NO_THROW(printer.printLine(lines.substr(at, Printer::kLineWidth - 1)));
-    }
-    ASSERT_NO_THROW(printer.formFeed());
-    ASSERT_NO_THROW(printer.endCopy()) << service_.errorLog();
-    EXPECT_EQ(recorded.bytes.find('\f'), std::string::npos);
-    EXPECT_EQ(testing::readPrintedDocument(pdf).pages.size(), 2u);
-    testing::expectPrintedAsLines(recorded.bytes, pdf, *recorded.linesPerPage, 6.0, 12.0);
-}
 
 }  // namespace
 }  // namespace testamero
