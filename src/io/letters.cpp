@@ -108,31 +108,33 @@ Decoding decodeAt(std::string_view text, std::size_t at) {
 }
 
 // A sequence cut short by the end of the text is as invalid as a wrong one.
-Character characterAt(std::string_view text, std::size_t at) {
+[[gnu::noinline]] Character characterAt(std::string_view text, std::size_t at) {
     const Decoding decoding = decodeAt(text, at);
     return decoding.decoded == Decoded::Whole ? decoding.character : Character{};
 }
 
 // The characters of two and three bytes, all the letters of most texts beyond ASCII, read
-// inline where a walk reads every letter; the rest, and every other charset, go the general way.
-Character walkedCharacterAt(std::string_view text, std::size_t at, bool utf8) {
+// inline where a walk reads every letter, their continuation bytes tested together; the rest,
+// and every other charset, go the general way.
+[[gnu::always_inline]] inline Character walkedCharacterAt(std::string_view text, std::size_t at,
+                                                          bool utf8) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data() + at);
     const std::size_t left = text.size() - at;
     const unsigned char first = bytes[0];
-    if (utf8 && first >= 0xc2 && first <= 0xdf) {
-        if (left >= 2 && continues(bytes[1])) {
-            return {2, static_cast<wchar_t>((first & 0x1fU) << 6 | (bytes[1] & 0x3fU))};
-        }
-        return {};
-    }
-    if (utf8 && first >= 0xe0 && first <= 0xef) {
-        if (left >= 3 && continues(bytes[1]) && continues(bytes[2])) {
+    if (utf8 && (first & 0xf0U) == 0xe0) {
+        if (left >= 3 && ((bytes[1] | bytes[2] << 8) & 0xc0c0U) == 0x8080U) {
             const char32_t value =
                 (first & 0x0fU) << 12 | (bytes[1] & 0x3fU) << 6 | (bytes[2] & 0x3fU);
             // Neither an overlong form nor a surrogate.
-            if (value >= 0x800 && (value < 0xd800 || value > 0xdfff)) {
+            if (value >= 0x800 && (value & 0xf800U) != 0xd800U) {
                 return {3, static_cast<wchar_t>(value)};
             }
+        }
+        return {};
+    }
+    if (utf8 && (first & 0xe0U) == 0xc0 && first >= 0xc2) {
+        if (left >= 2 && continues(bytes[1])) {
+            return {2, static_cast<wchar_t>((first & 0x1fU) << 6 | (bytes[1] & 0x3fU))};
         }
         return {};
     }
