@@ -216,15 +216,18 @@ void Printer::gatherBytes(std::string_view bytes, FailureLocation where) {
 }
 
 // As gatherBytes, a letter at a time: a letter counts the columns it takes, and one that would
-// not fit in what is left of the line goes whole to the next.
+// not fit in what is left of the line goes whole to the next. The letters are gathered a stretch
+// at a time, up to a line end or a control byte, rather than one by one.
 void Printer::gatherLetters(std::string_view bytes, FailureLocation where) {
     if (!bytes.empty()) {
         pageJustFilled_ = false;
     }
+    std::size_t stretch = 0;
     for (LetterWalk walk(bytes, widths_); !walk.done(); walk.next()) {
         const std::size_t at = walk.at();
         const Letter& letter = walk.letter();
         if (isControl(bytes[at])) {
+            gathered_.append(bytes.substr(stretch, at - stretch));
             if (static_cast<unsigned char>(bytes[at]) == kCarriageReturn) {
                 gatherLineEnd(where);
             } else {
@@ -232,17 +235,22 @@ void Printer::gatherLetters(std::string_view bytes, FailureLocation where) {
             }
             // Marks after a control byte take no column.
             gathered_.append(bytes.substr(at + 1, letter.length - 1));
+            stretch = at + letter.length;
             continue;
         }
         if (column_ + letter.width > kLineWidth) {
+            gathered_.append(bytes.substr(stretch, at - stretch));
+            stretch = at;
             gatherLineEnd(where);
         }
-        gathered_.append(bytes.substr(at, letter.length));
         column_ += letter.width;
         if (column_ == kLineWidth) {
+            gathered_.append(bytes.substr(stretch, at + letter.length - stretch));
+            stretch = at + letter.length;
             gatherLineEnd(where);
         }
     }
+    gathered_.append(bytes.substr(stretch));
 }
 
 // A printer that makes pages starts the next page by itself once a page is full.

@@ -119,11 +119,21 @@ std::string_view ScreenGrid::rowBefore(int line, int column) const {
     if (!mayHoldLetters_[static_cast<std::size_t>(line - 1)]) {
         return cells;
     }
+    // The plain cells between letters go a run at a time, as cellText would give them.
+    const std::vector<std::string>& letters = letters_[static_cast<std::size_t>(line - 1)];
     std::string& shown = shownRows_[static_cast<std::size_t>(line - 1)];
     shown.clear();
-    for (int at = 1; at < column; ++at) {
-        shown += cellText(line, at);
+    std::size_t plain = 0;
+    for (std::size_t at = 0; at < cells.size(); ++at) {
+        if (cells[at] == kLetterCell || cells[at] == kRightHalf) {
+            shown.append(cells.substr(plain, at - plain));
+            if (cells[at] == kLetterCell) {
+                shown += letters[at];
+            }
+            plain = at + 1;
+        }
     }
+    shown.append(cells.substr(plain));
     return shown;
 }
 
