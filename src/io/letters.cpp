@@ -211,6 +211,14 @@ bool isMark(std::string_view character) {
     return mark.length == character.size() && ::wcwidth(mark.value) == 0;
 }
 
+bool isMark(std::string_view character, LetterWidths& widths) {
+    if (character.empty() || isAsciiByte(character.front())) {
+        return false;
+    }
+    const Character mark = walkedCharacterAt(character, 0, MB_CUR_MAX > 1);
+    return mark.length == character.size() && widths.of(mark.value) == 0;
+}
+
 Letter letterAt(std::string_view text, std::size_t at) {
     return LetterWalk(text, at).letter();
 }

@@ -69,6 +69,9 @@ class LetterWidths {
     std::array<signed char, kSlots> widths_{};
 };
 
+// As isMark, the width asked through the walker's record of widths.
+bool isMark(std::string_view character, LetterWidths& widths);
+
 // The letters of a text in order, from an offset at the start of one, each character read once:
 // the character after a letter, read to see whether it is a mark that belongs to the letter,
 // starts the next letter when it is not.

@@ -263,7 +263,7 @@ std::size_t LineEditor::enterCharacters(std::string_view characters) {
 // typed over anything but joins the letter before the cursor, which it belongs to.
 std::size_t LineEditor::enterCharacter(std::string_view character) {
     const bool overtypes = !insert_ && cursor_ < text_.size();
-    const bool joins = cursor_ > 0 && isMark(character);
+    const bool joins = cursor_ > 0 && isMark(character, widths_);
     const std::size_t replaced = overtypes && !joins ? letterAt(text_, cursor_).length : 0;
     const bool addsLetter = !joins && !overtypes;
     if ((addsLetter && letters_ >= kMaxLength) ||
