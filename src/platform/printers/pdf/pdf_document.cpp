@@ -12,7 +12,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/printers/letters.h"
+#include "io/letters.h"
 #include "platform/printers/page_layout.h"
 #include "platform/printers/printer_device.h"
 #include "platform/system/descriptor_io.h"
@@ -116,7 +116,7 @@ std::u32string lettersOnPages(const std::vector<PdfPage>& pages) {
 }
 
 PdfInfo pdfInfoFor(std::string_view testatorName) {
-    return {std::u32string(kTitleStart) + lettersOf(testatorName), std::string(kProducer)};
+    return {std::u32string(kTitleStart) + shownCharacters(testatorName), std::string(kProducer)};
 }
 
 bool namesAPdfDocument(std::string_view name) {
@@ -242,7 +242,7 @@ CopyEnd PdfDocument::endCopy() {
 }
 
 void PdfDocument::nameTestator(std::string_view name) {
-    title_ = std::u32string(kTitleStart) + lettersOf(name);
+    title_ = std::u32string(kTitleStart) + shownCharacters(name);
 }
 
 // Nothing means nothing at all, not even a link.

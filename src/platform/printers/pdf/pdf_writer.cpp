@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/printers/letters.h"
+#include "io/letters.h"
 #include "platform/printers/pdf/pdf_flate.h"
 
 namespace testamero {
@@ -210,9 +210,14 @@ std::string hexFour(unsigned value) {
     return hex;
 }
 
-// The columns a letter takes on the page: two for one that has a second column after it.
+// The columns a letter takes on the page: two for one that has a second column after it, past
+// its marks.
 bool isWide(const std::u32string& line, std::size_t at) {
-    return at + 1 < line.size() && line[at + 1] == kSecondColumn;
+    std::size_t next = at + 1;
+    while (next < line.size() && line[next] != kSecondColumn && characterColumns(line[next]) == 0) {
+        ++next;
+    }
+    return next < line.size() && line[next] == kSecondColumn;
 }
 
 // Which font draws a letter, with which glyph: the first font that has it, else the monospaced
@@ -264,8 +269,15 @@ std::string courierOperators(const PdfSheet& sheet, const PdfPage& page) {
             content += "T*\n";
             continue;
         }
-        // The second column of a wide letter, which Courier does not have, is left blank.
-        appendLiteral(content, std::u32string_view(line).substr(0, end + 1), [](char32_t letter) {
+        // The second column of a wide letter, which Courier does not have, is left blank; the
+        // marks, which WinAnsi has no code for and which would take a column, are left out.
+        std::u32string shown;
+        for (const char32_t letter : std::u32string_view(line).substr(0, end + 1)) {
+            if (letter < 128 || characterColumns(letter) != 0) {
+                shown += letter;
+            }
+        }
+        appendLiteral(content, std::u32string_view(shown), [](char32_t letter) {
             return letter == kSecondColumn ? ' ' : winAnsiFor(letter);
         });
         content += "'\n";
@@ -417,12 +429,15 @@ std::string toUnicodeMap(const PdfFont& font) {
     return map + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend";
 }
 
-// The glyphs that take two columns; every other takes one, the font's default width.
+// The glyphs that take two columns, and the marks, which take none; every other takes one, the
+// font's default width.
 std::string wideGlyphs(const PdfFont& font) {
     std::string widths;
     for (const auto& [letter, glyph] : font.glyphs) {
-        if (letterColumns(letter) == 2) {
-            widths += " " + std::to_string(glyph) + " [" + std::to_string(2 * kColumnWidth) + "]";
+        const int columns = letter < 128 ? 1 : characterColumns(letter);
+        if (columns != 1) {
+            widths +=
+                " " + std::to_string(glyph) + " [" + std::to_string(columns * kColumnWidth) + "]";
         }
     }
     return widths.empty() ? "" : " /W [" + widths.substr(1) + "]";
