@@ -125,42 +125,49 @@ void ParagraphWrapper::layOutWorkText(std::string_view workText,
 void ParagraphWrapper::layOutLetters(std::string_view workText,
                                      std::vector<std::string_view>& lines) const {
     lines.clear();
+    // Each letter is read once: a line reads letters beyond the break it takes, which the next
+    // line takes again.
+    letters_.clear();
+    for (LetterWalk walk(workText, widths_); !walk.done(); walk.next()) {
+        letters_.push_back({walk.at(), walk.letter().width});
+    }
+    letters_.push_back({workText.size(), 0});
     const long reach = std::max(firstPosition_, cutCount_);
-    std::size_t taken = 0;
+    std::size_t first = 0;
     for (;;) {
-        const std::string_view rest = workText.substr(taken);
+        const std::size_t taken = letters_[first].at;
         long column = 0;
-        std::size_t cutBytes = 0;
-        std::size_t breakBytes = 0;
-        for (LetterWalk walk(rest); !walk.done(); walk.next()) {
-            const Letter& letter = walk.letter();
+        std::size_t cut = first;
+        std::size_t broken = first;
+        for (std::size_t next = first; next + 1 < letters_.size(); ++next) {
+            const PlacedLetter& letter = letters_[next];
             if (column + letter.width > reach) {
                 break;
             }
-            const bool space = rest[walk.at()] == kSpace;
-            const std::size_t end = walk.at() + letter.length;
+            const bool space = workText[letter.at] == kSpace;
             column += letter.width;
             if (column <= cutCount_) {
-                cutBytes = end;
+                cut = next + 1;
             }
             if (searches_ && space && column >= lowestPosition_ && column <= firstPosition_) {
-                breakBytes = end;
+                broken = next + 1;
             }
         }
-        std::size_t count = breakBytes;
-        if (count == 0) {
+        std::size_t end = broken;
+        if (end == first) {
             // Only widths below 3 can take no character, and the layout would never end.
             if (cutCount_ < 1) {
                 throw Failure(FailureKind::IllegalFunctionCall, kAtLineTaken);
             }
             // A letter wider than the whole cut is taken alone.
-            count = cutBytes > 0 ? cutBytes : letterAt(rest, 0).length;
+            end = cut > first ? cut : first + 1;
         }
-        lines.push_back(rest.substr(0, count));
-        if (count + 1 >= rest.size()) {
+        const std::size_t count = letters_[end].at - taken;
+        lines.push_back(workText.substr(taken, count));
+        if (taken + count + 1 >= workText.size()) {
             return;
         }
-        taken += count;
+        first = end;
     }
 }
 

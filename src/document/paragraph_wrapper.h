@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/letters.h"
 #include "io/printer.h"
 
 namespace testamero {
@@ -38,6 +39,13 @@ class ParagraphWrapper {
     long firstPosition_ = 0;
     long lowestPosition_ = 0;
     long cutCount_ = 0;
+    // Where each letter of the work text starts and how wide it is, kept to reuse its room.
+    struct PlacedLetter {
+        std::size_t at;
+        int width;
+    };
+    mutable std::vector<PlacedLetter> letters_;
+    mutable LetterWidths widths_;
 };
 
 // What each step of the print run writes one copy through: the printer channel, and the wrapper

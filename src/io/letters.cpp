@@ -113,6 +113,32 @@ Character characterAt(std::string_view text, std::size_t at) {
     return decoding.decoded == Decoded::Whole ? decoding.character : Character{};
 }
 
+// The characters of two and three bytes, all the letters of most texts beyond ASCII, read
+// inline where a walk reads every letter; the rest, and every other charset, go the general way.
+Character walkedCharacterAt(std::string_view text, std::size_t at, bool utf8) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data() + at);
+    const std::size_t left = text.size() - at;
+    const unsigned char first = bytes[0];
+    if (utf8 && first >= 0xc2 && first <= 0xdf) {
+        if (left >= 2 && continues(bytes[1])) {
+            return {2, static_cast<wchar_t>((first & 0x1fU) << 6 | (bytes[1] & 0x3fU))};
+        }
+        return {};
+    }
+    if (utf8 && first >= 0xe0 && first <= 0xef) {
+        if (left >= 3 && continues(bytes[1]) && continues(bytes[2])) {
+            const char32_t value =
+                (first & 0x0fU) << 12 | (bytes[1] & 0x3fU) << 6 | (bytes[2] & 0x3fU);
+            // Neither an overlong form nor a surrogate.
+            if (value >= 0x800 && (value < 0xd800 || value > 0xdfff)) {
+                return {3, static_cast<wchar_t>(value)};
+            }
+        }
+        return {};
+    }
+    return characterAt(text, at);
+}
+
 // Eight bytes at a time, tested together: the common case of a whole paragraph in ASCII costs
 // a few instructions a word.
 constexpr std::uint64_t kEveryByte = 0x0101010101010101;
@@ -179,7 +205,7 @@ bool isMark(std::string_view character) {
     if (character.empty() || isAsciiByte(character.front())) {
         return false;
     }
-    const Character mark = characterAt(character, 0);
+    const Character mark = walkedCharacterAt(character, 0, MB_CUR_MAX > 1);
     return mark.length == character.size() && ::wcwidth(mark.value) == 0;
 }
 
@@ -187,7 +213,15 @@ Letter letterAt(std::string_view text, std::size_t at) {
     return LetterWalk(text, at).letter();
 }
 
-LetterWalk::LetterWalk(std::string_view text, std::size_t from) : text_(text), at_(from) {
+LetterWalk::LetterWalk(std::string_view text, std::size_t from)
+    : text_(text), at_(from), utf8_(MB_CUR_MAX > 1) {
+    if (!done()) {
+        read();
+    }
+}
+
+LetterWalk::LetterWalk(std::string_view text, LetterWidths& widths, std::size_t from)
+    : text_(text), at_(from), utf8_(MB_CUR_MAX > 1), widths_(&widths) {
     if (!done()) {
         read();
     }
@@ -210,10 +244,10 @@ void LetterWalk::read() {
         std::size_t length = aheadLength_;
         int width = aheadWidth_;
         if (!aheadRead_) {
-            const Character character = characterAt(text_, at_);
+            const Character character = walkedCharacterAt(text_, at_, utf8_);
             valid = character.length > 0;
             length = character.length;
-            width = valid ? ::wcwidth(character.value) : 0;
+            width = valid ? widthOf(character.value) : 0;
         }
         if (valid) {
             // A control character of the charset, one the C library cannot show, or a mark
@@ -228,8 +262,8 @@ void LetterWalk::read() {
     // The marks of no width after a letter belong to it; marks are never ASCII.
     aheadRead_ = false;
     while (at_ + letter_.length < text_.size() && !isAsciiByte(text_[at_ + letter_.length])) {
-        const Character next = characterAt(text_, at_ + letter_.length);
-        const int width = next.length > 0 ? ::wcwidth(next.value) : 0;
+        const Character next = walkedCharacterAt(text_, at_ + letter_.length, utf8_);
+        const int width = next.length > 0 ? widthOf(next.value) : 0;
         if (next.length == 0 || width != 0) {
             aheadRead_ = true;
             aheadValid_ = next.length > 0;
@@ -244,6 +278,10 @@ void LetterWalk::read() {
 std::optional<std::size_t> characterLength(std::string_view bytes) {
     if (isAsciiByte(bytes.front())) {
         return 1;
+    }
+    if (const Character character = walkedCharacterAt(bytes, 0, MB_CUR_MAX > 1);
+        character.length > 0) {
+        return character.length;
     }
     const Decoding decoding = decodeAt(bytes, 0);
     switch (decoding.decoded) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cwchar>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,12 +48,35 @@ bool isMark(std::string_view character);
 // The letter that starts at the offset, which must be inside the text.
 Letter letterAt(std::string_view text, std::size_t at);
 
+// The widths the C library gave for the characters met last, kept by a walker that walks the
+// same letters again and again (the screen, the wrapper, the channel, the line editor), so that
+// it asks once for each: the C library's lookup costs several times a walk's step.
+class LetterWidths {
+  public:
+    int of(wchar_t character) {
+        const std::size_t slot = static_cast<std::size_t>(character) % kSlots;
+        if (characters_[slot] != character) {
+            characters_[slot] = character;
+            widths_[slot] = static_cast<signed char>(::wcwidth(character));
+        }
+        return widths_[slot];
+    }
+
+  private:
+    static constexpr std::size_t kSlots = 64;
+    // An empty slot holds the null character with its width, 0, as POSIX's wcwidth gives it.
+    std::array<wchar_t, kSlots> characters_{};
+    std::array<signed char, kSlots> widths_{};
+};
+
 // The letters of a text in order, from an offset at the start of one, each character read once:
 // the character after a letter, read to see whether it is a mark that belongs to the letter,
 // starts the next letter when it is not.
 class LetterWalk {
   public:
     explicit LetterWalk(std::string_view text, std::size_t from = 0);
+    // The widths asked through the walker's own record of them.
+    LetterWalk(std::string_view text, LetterWidths& widths, std::size_t from = 0);
 
     bool done() const { return at_ >= text_.size(); }
     // Where the letter starts.
@@ -61,9 +86,15 @@ class LetterWalk {
 
   private:
     void read();
+    int widthOf(wchar_t character) {
+        return widths_ != nullptr ? widths_->of(character) : ::wcwidth(character);
+    }
 
     std::string_view text_;
     std::size_t at_;
+    // Whether the charset is UTF-8, asked once a walk rather than once a character.
+    bool utf8_;
+    LetterWidths* widths_ = nullptr;
     Letter letter_;
     // The character read after the letter: whether there is one, whether it is valid, its
     // length and its width as the C library gives it.

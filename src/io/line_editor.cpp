@@ -106,7 +106,7 @@ void LineEditor::layOut() const {
     }
     layout_.clear();
     int cell = 0;
-    for (LetterWalk walk(text_); !walk.done(); walk.next()) {
+    for (LetterWalk walk(text_, widths_); !walk.done(); walk.next()) {
         const Letter& letter = walk.letter();
         if (letter.width > 1 && columnOfCell(cell) == writer_.width()) {
             ++cell;

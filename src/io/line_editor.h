@@ -84,6 +84,7 @@ class LineEditor {
     bool beyondAscii_ = false;
     mutable std::vector<LaidLetter> layout_;
     mutable bool layoutStale_ = true;
+    mutable LetterWidths widths_;
     bool insert_ = false;
 };
 

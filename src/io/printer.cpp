@@ -221,7 +221,7 @@ void Printer::gatherLetters(std::string_view bytes, FailureLocation where) {
     if (!bytes.empty()) {
         pageJustFilled_ = false;
     }
-    for (LetterWalk walk(bytes); !walk.done(); walk.next()) {
+    for (LetterWalk walk(bytes, widths_); !walk.done(); walk.next()) {
         const std::size_t at = walk.at();
         const Letter& letter = walk.letter();
         if (isControl(bytes[at])) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "io/failure.h"
+#include "io/letters.h"
 #include "io/printer_port.h"
 
 namespace testamero {
@@ -96,6 +97,7 @@ class Printer {
     // Within a copy, on a printer that takes runs: ended lines wait for more, until the run is
     // long, a page is ejected or the copy ends.
     bool holdingLines_ = false;
+    LetterWidths widths_;
 };
 
 }  // namespace testamero

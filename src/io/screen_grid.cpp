@@ -40,8 +40,10 @@ void ScreenGrid::putLetter(int line, int column, std::string_view letter, int wi
         // Asked for its bounds check: both halves must be on the line.
         static_cast<void>(offsetOf(line, column + 1));
     }
-    if (letters_.empty()) {
-        letters_.resize(cells_.size());
+    std::vector<std::string>& letters = letters_[static_cast<std::size_t>(line - 1)];
+    if (letters.empty()) {
+        letters.resize(rowLength());
+        holdsLetters_ = true;
     }
     mayHoldLetters_[static_cast<std::size_t>(line - 1)] = true;
     freeCell(offset, column);
@@ -50,7 +52,7 @@ void ScreenGrid::putLetter(int line, int column, std::string_view letter, int wi
         cells_[offset + 1] = kRightHalf;
     }
     cells_[offset] = kLetterCell;
-    letters_[offset].assign(letter);
+    letters[static_cast<std::size_t>(column - 1)].assign(letter);
 }
 
 void ScreenGrid::put(int line, int column, std::string_view shown) {
@@ -70,7 +72,7 @@ void ScreenGrid::put(int line, int column, std::string_view shown) {
         }
         return;
     }
-    for (LetterWalk walk(shown); !walk.done(); walk.next()) {
+    for (LetterWalk walk(shown, widths_); !walk.done(); walk.next()) {
         putLetter(line, column, shown.substr(walk.at(), walk.letter().length), walk.letter().width);
         column += walk.letter().width;
     }
@@ -81,14 +83,10 @@ void ScreenGrid::scrollUp() {
     const auto lastRow = cells_.begin() + (Screen::kScrollingLines - 1) * length;
     std::copy(cells_.begin() + length, lastRow + length, cells_.begin());
     std::fill(lastRow, lastRow + length, ' ');
-    // Only the rows that may hold letters have any to move.
-    if (!letters_.empty()) {
-        for (int row = 1; row < Screen::kScrollingLines; ++row) {
-            if (mayHoldLetters_[static_cast<std::size_t>(row)]) {
-                const auto from = letters_.begin() + row * length;
-                std::move(from, from + length, from - length);
-            }
-        }
+    // The top row's letters go to the last row, whose blank cells leave them unread.
+    if (holdsLetters_) {
+        std::rotate(letters_.begin(), letters_.begin() + 1,
+                    letters_.begin() + Screen::kScrollingLines);
     }
     std::shift_left(mayHoldLetters_.begin(), mayHoldLetters_.begin() + Screen::kScrollingLines, 1);
     mayHoldLetters_[Screen::kScrollingLines - 1] = false;
@@ -98,7 +96,8 @@ std::string_view ScreenGrid::cellText(int line, int column) const {
     const std::size_t offset = offsetOf(line, column);
     switch (cells_[offset]) {
         case kLetterCell:
-            return letters_[offset];
+            return letters_[static_cast<std::size_t>(line - 1)]
+                           [static_cast<std::size_t>(column - 1)];
         case kRightHalf:
             return {};
         default:

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/letters.h"
 #include "io/screen.h"
 
 namespace testamero {
@@ -63,11 +64,14 @@ class ScreenGrid {
 
     int columns_;
     std::string cells_;
-    // The bytes of the letters of marked cells, by cell; empty until the first such letter.
-    std::vector<std::string> letters_;
+    // The bytes of the letters of marked cells, by row and cell; a row is empty until its first
+    // such letter. Kept a row to a vector so that a scroll moves rows, not every cell's letter.
+    std::array<std::vector<std::string>, Screen::kLines> letters_;
+    bool holdsLetters_ = false;
     // Whether a row may hold marked cells, and the row as shown when it does.
     std::array<bool, Screen::kLines> mayHoldLetters_{};
     mutable std::array<std::string, Screen::kLines> shownRows_;
+    LetterWidths widths_;
 };
 
 }  // namespace testamero

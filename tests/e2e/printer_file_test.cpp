@@ -119,13 +119,24 @@ TEST_P(CauseRun, TheScreenSaysWhyThePrinterIsNotThere) {
     const WillFixture fixture = readWillFixture("shortest_at_32.txt");
     TemporaryDirectory directory;
     const std::string printer = GetParam().printer(directory);
-    const auto run = runBinary(answersThen(fixture, "N"), {{"TESTAMERO_PRINTER", printer}}, [&] {
-        constexpr uid_t kNobody = 65534;
-        if (GetParam().unprivileged && ::geteuid() == 0 &&
-            (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-            ::_exit(126);
-        }
-    });
+    // The unprivileged user may not reach the build tree (a checkout in a private folder), so it
+    // runs a copy of the program from the test's own folder.
+    std::string binary = TESTAMERO_BINARY;
+    if (GetParam().unprivileged) {
+        binary = directory.file("testamero");
+        fs::copy_file(TESTAMERO_BINARY, binary);
+        fs::permissions(binary, fs::perms(0755));
+    }
+    const auto run = runBinary(
+        answersThen(fixture, "N"), {{"TESTAMERO_PRINTER", printer}},
+        [&] {
+            constexpr uid_t kNobody = 65534;
+            if (GetParam().unprivileged && ::geteuid() == 0 &&
+                (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+                ::_exit(126);
+            }
+        },
+        binary);
     EXPECT_EQ(run.exitStatus, kEndedWithoutPrinting) << run.screen;
     EXPECT_NE(run.screen.find(testing::printAgainAfter(testing::kDeviceUnavailable,
                                                        GetParam().cause(printer, directory))),
