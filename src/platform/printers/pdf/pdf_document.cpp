@@ -65,10 +65,16 @@ int createTemporary(const std::string& folder, const std::string& path, std::str
     const long named = ::pathconf(folder.c_str(), _PC_NAME_MAX);
     const auto longest = static_cast<std::size_t>(named > 0 ? named : kUsualLongestName);
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        const std::string ending = "." + std::to_string(::getpid()) + "." + std::to_string(attempt);
+        // Appended piece by piece: "." + a string warns of overlapping copies at -O3.
+        std::string ending = ".";
+        ending += std::to_string(::getpid());
+        ending += '.';
+        ending += std::to_string(attempt);
         const std::size_t room = longest > ending.size() + 1 ? longest - ending.size() - 1 : 0;
-        temporary =
-            (std::filesystem::path(folder) / ("." + base.substr(0, room) + ending)).string();
+        std::string hidden = ".";
+        hidden += base.substr(0, room);
+        hidden += ending;
+        temporary = (std::filesystem::path(folder) / hidden).string();
         const int descriptor = openRetrying(temporary.c_str(), kTemporaryFlags);
         if (descriptor >= 0 || errno != EEXIST) {
             return descriptor;
