@@ -30,7 +30,7 @@ lintian devscripts mandoc groff-base clang-format locales"
 # through qemu. GoogleTest is built with libc++, and for s390x, from the sources of Debian's
 # googletest, since Debian's libgtest-dev is built with libstdc++.
 i386_packages="g++-i686-linux-gnu libstdc++6:i386 libcups2-dev:i386 libpaper-dev:i386
-libgtest-dev:i386 libgmock-dev:i386"
+libfontconfig-dev:i386 libharfbuzz-dev:i386 libgtest-dev:i386 libgmock-dev:i386"
 libcxx_packages="clang libc++-14-dev libc++abi-14-dev googletest"
 s390x_packages="g++-s390x-linux-gnu qemu-user googletest"
 

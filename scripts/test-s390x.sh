@@ -27,14 +27,17 @@ s390x_apt() {
         -o Dir::Cache::archives="$apt/archives" -o Dir::State::status=/dev/null \
         -o APT::Architecture=s390x -o APT::Architectures::=s390x
 }
-if [ ! -e "$sysroot/.unpacked" ]; then
+if [ ! -e "$sysroot/.unpacked-fonts" ]; then
     s390x_apt apt-get update >"$build/apt.log" 2>&1 ||
         fail "apt-get update: $(tail -n 5 "$build/apt.log")"
     # The run-time libraries of the libraries linked, and the two whose links and headers the
     # build needs; the C library and libstdc++ as Debian ships them for s390x, for qemu to load,
-    # and libc-bin for its C.UTF-8 locale, whose files are written for the byte order.
+    # and libc-bin for its C.UTF-8 locale, whose files are written for the byte order. fontconfig
+    # and HarfBuzz are found by pkg-config, which reads their development packages and those of
+    # the libraries they name.
     packages=$(s390x_apt apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts \
-        --no-breaks --no-replaces --no-enhances libcups2 libpaper1 libstdc++6 |
+        --no-breaks --no-replaces --no-enhances libcups2 libpaper1 libstdc++6 libfontconfig-dev \
+        libharfbuzz-dev |
         grep -E '^(lib|zlib)' | sort -u)
     rm -rf "$sysroot"
     mkdir -p "$sysroot"
@@ -48,7 +51,7 @@ if [ ! -e "$sysroot/.unpacked" ]; then
     # The Latin-1 locale of the tests of letters, made here in s390x's byte order.
     localedef --big-endian -i en_US -f ISO-8859-1 "$sysroot/usr/lib/locale/en_US.iso88591" ||
         fail "localedef could not make en_US.ISO-8859-1"
-    touch "$sysroot/.unpacked"
+    touch "$sysroot/.unpacked-fonts"
 fi
 
 # The cross compiler with its own C library; libraries looked for in the unpacked tree first,
@@ -65,6 +68,10 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,-rpath-link,$libraries")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-Wl,-rpath-link,$libraries")
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-s390x -L "$sysroot")
 TOOLCHAIN
+
+# pkg-config reads the unpacked tree's files alone, and gives their paths inside it.
+export PKG_CONFIG_LIBDIR="$sysroot/usr/lib/s390x-linux-gnu/pkgconfig:$sysroot/usr/share/pkgconfig"
+export PKG_CONFIG_SYSROOT_DIR="$sysroot"
 
 cmake -S /usr/src/googletest -B "$build/googletest" -G Ninja --toolchain "$build/toolchain.cmake" \
     -DCMAKE_INSTALL_PREFIX="$build/googletest-root" >/dev/null

@@ -352,4 +352,36 @@ std::string shownText(std::string_view text) {
     return shown;
 }
 
+std::u32string shownCharacters(std::string_view text, std::size_t at, Letter letter) {
+    if (!letter.shownAsItself) {
+        return std::u32string(1, kUnshownLetter);
+    }
+    std::u32string characters;
+    for (std::size_t next = at; next < at + letter.length;) {
+        if (isAsciiByte(text[next])) {
+            characters += static_cast<char32_t>(text[next]);
+            ++next;
+            continue;
+        }
+        const Character character = characterAt(text, next);
+        characters += static_cast<char32_t>(character.value);
+        next += character.length > 0 ? character.length : 1;
+    }
+    return characters;
+}
+
+std::u32string shownCharacters(std::string_view text) {
+    std::u32string shown;
+    shown.reserve(text.size());
+    for (LetterWalk walk(text); !walk.done(); walk.next()) {
+        shown += shownCharacters(text, walk.at(), walk.letter());
+    }
+    return shown;
+}
+
+int characterColumns(char32_t character) {
+    const int width = ::wcwidth(static_cast<wchar_t>(character));
+    return width == 0 ? 0 : width == 2 ? 2 : 1;
+}
+
 }  // namespace testamero

@@ -128,4 +128,16 @@ std::string_view shownForm(std::string_view text, std::size_t at, Letter letter)
 // The text as it is shown, letter by letter.
 std::string shownText(std::string_view text);
 
+// The characters that show the letter at the offset, by their values (the C library numbers
+// every charset's characters as Unicode does): the letter's character and its marks, or the
+// question mark.
+std::u32string shownCharacters(std::string_view text, std::size_t at, Letter letter);
+
+// The characters of the text as it is shown, letter by letter.
+std::u32string shownCharacters(std::string_view text);
+
+// The columns one character takes, by its value: 0 for a mark of no width, 2 for a
+// double-width one, 1 for any other.
+int characterColumns(char32_t character);
+
 }  // namespace testamero

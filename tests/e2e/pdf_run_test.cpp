@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,6 +24,7 @@
 #include "support/pdf_words.h"
 #include "support/print_service.h"
 #include "support/printed_pages.h"
+#include "support/test_locale.h"
 #include "support/will_fixture.h"
 
 namespace testamero {
@@ -307,16 +309,25 @@ TEST(PdfRun, FileChosenAfterAMissingPrinterBecomesADocument) {
     EXPECT_EQ(linesOnPages(readWords(pdf)), seenPages(will.printerBytes, kA4.linesPerPage));
 }
 
-// A letter above 127 is the letter typed, on a UTF-8 terminal or a Latin-1 one: both names read
-// back as JOSÉ, in the text and in the title.
+// A letter above 127 is the letter typed, on a UTF-8 terminal or a Latin-1 one, each read in
+// its locale: both names read back as JOSÉ, in the text and in the title.
 TEST(PdfRun, NameTypedInUtf8OrLatin1ReadsBackAsTyped) {
     const WillFixture will = readWillFixture("shortest_at_32.txt");
-    for (const std::string name : {"JOS\xC3\x89 DOE SMITH", "JOS\xC9 DOE SMITH"}) {
+    const std::vector<std::pair<std::string, const char*>> typed = {
+        {"JOS\xC3\x89 DOE SMITH", testing::kUtf8Locale},
+        {"JOS\xC9 DOE SMITH", testing::kLatin1Locale}};
+    for (const auto& [name, locale] : typed) {
+        if (!testing::TestLocale(locale).installed()) {
+            std::cout << "[ SKIPPED  ] the locale " << locale << " is not installed\n";
+            continue;
+        }
         std::vector<std::string> answers = will.answers;
         answers.at(2) = name;
         TemporaryDirectory folder;
         const std::string pdf = folder.file("will.pdf");
-        const auto run = runBinary(typedLines(answers) + "N\n", printingTo(pdf, kA4));
+        auto environment = printingTo(pdf, kA4);
+        environment.emplace_back("LC_ALL", locale);
+        const auto run = runBinary(typedLines(answers) + "N\n", environment);
         ASSERT_EQ(run.exitStatus, 0) << run.screen;
         expectSoundDocument(pdf, kA4);
         const auto text = layoutText(pdf);

@@ -12,7 +12,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/printers/letters.h"
+#include "io/letters.h"
 #include "platform/printers/page_layout.h"
 #include "platform/printers/printer_device.h"
 #include "platform/system/descriptor_io.h"
@@ -65,10 +65,16 @@ int createTemporary(const std::string& folder, const std::string& path, std::str
     const long named = ::pathconf(folder.c_str(), _PC_NAME_MAX);
     const auto longest = static_cast<std::size_t>(named > 0 ? named : kUsualLongestName);
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        const std::string ending = "." + std::to_string(::getpid()) + "." + std::to_string(attempt);
+        // Appended piece by piece: "." + a string warns of overlapping copies at -O3.
+        std::string ending = ".";
+        ending += std::to_string(::getpid());
+        ending += '.';
+        ending += std::to_string(attempt);
         const std::size_t room = longest > ending.size() + 1 ? longest - ending.size() - 1 : 0;
-        temporary =
-            (std::filesystem::path(folder) / ("." + base.substr(0, room) + ending)).string();
+        std::string hidden = ".";
+        hidden += base.substr(0, room);
+        hidden += ending;
+        temporary = (std::filesystem::path(folder) / hidden).string();
         const int descriptor = openRetrying(temporary.c_str(), kTemporaryFlags);
         if (descriptor >= 0 || errno != EEXIST) {
             return descriptor;
@@ -116,7 +122,7 @@ std::u32string lettersOnPages(const std::vector<PdfPage>& pages) {
 }
 
 PdfInfo pdfInfoFor(std::string_view testatorName) {
-    return {std::u32string(kTitleStart) + lettersOf(testatorName), std::string(kProducer)};
+    return {std::u32string(kTitleStart) + shownCharacters(testatorName), std::string(kProducer)};
 }
 
 bool namesAPdfDocument(std::string_view name) {
@@ -242,7 +248,7 @@ CopyEnd PdfDocument::endCopy() {
 }
 
 void PdfDocument::nameTestator(std::string_view name) {
-    title_ = std::u32string(kTitleStart) + lettersOf(name);
+    title_ = std::u32string(kTitleStart) + shownCharacters(name);
 }
 
 // Nothing means nothing at all, not even a link.

@@ -210,6 +210,9 @@ bool candidateOf(FcPattern* found, Candidate& candidate) {
 // The monospaced font is looked up at once; the fonts ranked after it only when a letter it
 // lacks asks for them, since ranking them all costs more than the rest of the look-up.
 struct TestameroFontLookup {
+    // Whether fontconfig was started for this look-up; only this module uses it, so the look-up
+    // also ends it, and what fontconfig keeps of the system's configuration goes with it.
+    bool started = false;
     FcPattern* pattern = nullptr;
     bool ranked = false;
     std::vector<Candidate> candidates;
@@ -221,6 +224,9 @@ struct TestameroFontLookup {
         }
         if (pattern != nullptr) {
             FcPatternDestroy(pattern);
+        }
+        if (started) {
+            FcFini();
         }
     }
 
@@ -250,6 +256,7 @@ TestameroFontLookup* testameroOpenFontLookup(void) noexcept {
         if (FcInit() == FcFalse) {
             return lookup.release();
         }
+        lookup->started = true;
         lookup->pattern = FcNameParse(reinterpret_cast<const FcChar8*>("monospace"));
         if (lookup->pattern == nullptr) {
             return lookup.release();

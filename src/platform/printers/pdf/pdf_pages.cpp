@@ -1,42 +1,44 @@
 #include "platform/printers/pdf/pdf_pages.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
-#include "platform/printers/letters.h"
+#include "io/letters.h"
 
 namespace testamero {
 
 namespace {
 
-bool isPrintableAscii(char byte) {
-    return byte >= ' ' && byte <= '~';
-}
-
-// A blank prints nothing, so a letter printed over it after a backspace shows alone.
+// A blank prints nothing, so a letter printed over it after a backspace shows alone. A letter
+// is its character with its marks of no width, all in its cell.
 std::u32string drawn(std::string_view bytes) {
     // Most lines are printable ASCII alone, with the carriage return of their line end: their
     // letters are their bytes, each in its own column.
     if (bytes.ends_with('\r')) {
         bytes.remove_suffix(1);
     }
-    if (std::all_of(bytes.begin(), bytes.end(), isPrintableAscii)) {
+    if (isPrintableAscii(bytes)) {
         return std::u32string(bytes.begin(), bytes.end());
     }
-    std::u32string cells;
+    std::vector<std::u32string> cells;
     std::size_t column = 0;
-    for (const char32_t letter : lettersOf(bytes)) {
-        if (letter == U'\r') {
+    for (LetterWalk walk(bytes); !walk.done(); walk.next()) {
+        const char first = bytes[walk.at()];
+        if (first == '\r') {
             column = 0;
-        } else if (letter == U'\b') {
+        } else if (first == '\b') {
             column = column > 0 ? column - 1 : 0;
-        } else if (letter >= U' ') {
-            const auto columns = static_cast<std::size_t>(letterColumns(letter));
+        } else if (isAsciiByte(first) && !isPrintableAscii(std::string_view(&first, 1))) {
+            continue;
+        } else {
+            const auto columns = static_cast<std::size_t>(walk.letter().width);
             if (cells.size() < column + columns) {
-                cells.resize(column + columns, U' ');
+                cells.resize(column + columns, U" ");
             }
-            if (letter != U' ') {
-                cells[column] = letter;
+            if (first != ' ') {
+                cells[column] = shownCharacters(bytes, walk.at(), walk.letter());
             }
             if (columns == 2) {
                 cells[column + 1] = kSecondColumn;
@@ -44,7 +46,11 @@ std::u32string drawn(std::string_view bytes) {
             column += columns;
         }
     }
-    return cells;
+    std::u32string line;
+    for (const std::u32string& cell : cells) {
+        line += cell;
+    }
+    return line;
 }
 
 }  // namespace

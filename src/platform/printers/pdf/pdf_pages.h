@@ -14,7 +14,8 @@ namespace testamero {
 // bytes take no column; a letter twice as wide as others takes two. A page ends after its last line
 // and at every form feed, even one that finds the page empty: the channel alone knows where the
 // copy stands on its page, and it sends no form feed that would eject an empty sheet. The bytes of
-// a line become letters as typed (UTF-8, else Latin-1) once the line is complete.
+// a line become letters as typed, in the charset the program reads (io/letters.h), once the line
+// is complete: a letter's marks of no width stay in its column.
 class PdfPages {
   public:
     explicit PdfPages(int linesPerPage);

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/printers/letters.h"
+#include "io/letters.h"
 #include "platform/printers/pdf/pdf_flate.h"
 
 namespace testamero {
@@ -210,9 +210,14 @@ std::string hexFour(unsigned value) {
     return hex;
 }
 
-// The columns a letter takes on the page: two for one that has a second column after it.
+// The columns a letter takes on the page: two for one that has a second column after it, past
+// its marks.
 bool isWide(const std::u32string& line, std::size_t at) {
-    return at + 1 < line.size() && line[at + 1] == kSecondColumn;
+    std::size_t next = at + 1;
+    while (next < line.size() && line[next] != kSecondColumn && characterColumns(line[next]) == 0) {
+        ++next;
+    }
+    return next < line.size() && line[next] == kSecondColumn;
 }
 
 // Which font draws a letter, with which glyph: the first font that has it, else the monospaced
@@ -264,8 +269,15 @@ std::string courierOperators(const PdfSheet& sheet, const PdfPage& page) {
             content += "T*\n";
             continue;
         }
-        // The second column of a wide letter, which Courier does not have, is left blank.
-        appendLiteral(content, std::u32string_view(line).substr(0, end + 1), [](char32_t letter) {
+        // The second column of a wide letter, which Courier does not have, is left blank; the
+        // marks, which WinAnsi has no code for and which would take a column, are left out.
+        std::u32string shown;
+        for (const char32_t letter : std::u32string_view(line).substr(0, end + 1)) {
+            if (letter < 128 || characterColumns(letter) != 0) {
+                shown += letter;
+            }
+        }
+        appendLiteral(content, std::u32string_view(shown), [](char32_t letter) {
             return letter == kSecondColumn ? ' ' : winAnsiFor(letter);
         });
         content += "'\n";
@@ -311,7 +323,10 @@ struct AsciiDrawn {
 std::string embeddedOperators(const PdfSheet& sheet, const PdfPage& page, const PdfFonts& fonts) {
     const AsciiDrawn ascii(fonts);
     std::string content = pageStart(sheet);
-    const std::string size = " " + number(sheet.fontSize) + " Tf\n";
+    // Appended piece by piece: " " + a string warns of overlapping copies at -O3.
+    std::string size = " ";
+    size += number(sheet.fontSize);
+    size += " Tf\n";
     std::size_t current = 0;
     const std::size_t lines = linesDrawn(page);
     for (std::size_t at = 0; at < lines; ++at) {
@@ -410,34 +425,50 @@ std::string toUnicodeMap(const PdfFont& font) {
         const std::size_t count = std::min(kEntriesPerBlock, entries.size() - first);
         map += std::to_string(count) + " beginbfchar\n";
         for (std::size_t at = first; at < first + count; ++at) {
-            map += "<" + hexFour(entries[at].first) + "> <" + utf16Hex(entries[at].second) + ">\n";
+            map += '<';
+            map += hexFour(entries[at].first);
+            map += "> <";
+            map += utf16Hex(entries[at].second);
+            map += ">\n";
         }
         map += "endbfchar\n";
     }
     return map + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend";
 }
 
-// The glyphs that take two columns; every other takes one, the font's default width.
+// The glyphs that take two columns, and the marks, which take none; every other takes one, the
+// font's default width.
 std::string wideGlyphs(const PdfFont& font) {
     std::string widths;
     for (const auto& [letter, glyph] : font.glyphs) {
-        if (letterColumns(letter) == 2) {
-            widths += " " + std::to_string(glyph) + " [" + std::to_string(2 * kColumnWidth) + "]";
+        const int columns = letter < 128 ? 1 : characterColumns(letter);
+        if (columns != 1) {
+            widths += ' ';
+            widths += std::to_string(glyph);
+            widths += " [";
+            widths += std::to_string(columns * kColumnWidth);
+            widths += ']';
         }
     }
     return widths.empty() ? "" : " /W [" + widths.substr(1) + "]";
 }
 
 void writeEmbeddedFont(ObjectWriter& writer, int first, const PdfFont& font) {
-    const std::string name = "/" + subsetTag(font) + "+" + font.postScriptName;
+    std::string name = "/";
+    name += subsetTag(font);
+    name += '+';
+    name += font.postScriptName;
     writer.object(first, "<< /Type /Font /Subtype /Type0 /BaseFont " + name +
                              " /Encoding /Identity-H /DescendantFonts [" + reference(first + 1) +
                              "] /ToUnicode " + reference(first + 4) + " >>");
-    writer.object(first + 1, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
-                                 " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
-                                 "/Supplement 0 >> /FontDescriptor " +
-                                 reference(first + 2) + " /DW " + std::to_string(kColumnWidth) +
-                                 wideGlyphs(font) + " /CIDToGIDMap /Identity >>");
+    std::string descendant = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
+                             " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+                             "/Supplement 0 >> /FontDescriptor " +
+                             reference(first + 2) + " /DW ";
+    descendant += std::to_string(kColumnWidth);
+    descendant += wideGlyphs(font);
+    descendant += " /CIDToGIDMap /Identity >>";
+    writer.object(first + 1, descendant);
     // Symbolic (4), as a font whose glyphs are reached by number is; fixed pitch (1) besides
     // for the monospaced one.
     writer.object(first + 2,
@@ -494,8 +525,12 @@ std::string pdfDocument(const PdfSheet& sheet, const std::vector<std::string>& c
     }
     std::string fontResources;
     for (std::size_t font = 0; font < std::max<std::size_t>(fonts.size(), 1); ++font) {
-        fontResources += (font == 0 ? "" : " ") + fontName(font) + " " +
-                         reference(kFirstFont + kObjectsPerFont * static_cast<int>(font));
+        if (font != 0) {
+            fontResources += ' ';
+        }
+        fontResources += fontName(font);
+        fontResources += ' ';
+        fontResources += reference(kFirstFont + kObjectsPerFont * static_cast<int>(font));
     }
     writer.object(kPageTree, "<< /Type /Pages /Kids [" + kids + "] /Count " +
                                  std::to_string(pageCount) + " /MediaBox [0 0 " +

@@ -10,7 +10,9 @@ namespace testamero {
 
 // One page of a document: its lines from the top, each the letters in its columns, with a blank
 // wherever nothing is printed. A letter twice as wide as the others takes two columns: its own,
-// and the next one, which holds kSecondColumn.
+// and the next one, which holds kSecondColumn. A mark of no width (a combining accent) follows
+// the letter it sits on and takes no column of its own: its glyph has no width, and is drawn over
+// the letter's, where the font puts it.
 using PdfPage = std::vector<std::u32string>;
 inline constexpr char32_t kSecondColumn = U'\uFFFF';
 

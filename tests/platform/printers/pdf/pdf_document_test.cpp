@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/test_locale.h"
 #include "support/unprivileged.h"
 
 namespace testamero {
@@ -165,11 +166,12 @@ class PdfDocumentTest : public ::testing::Test {
 };
 
 TEST_F(PdfDocumentTest, EachCopyWritesTheWholeDocumentOwnerOnly) {
+    TESTAMERO_NEED_LOCALE(locale, testing::kLatin1Locale);
     PdfDocument document(path_, kA4Paper, noFonts_);
     ASSERT_TRUE(document.available());
     EXPECT_FALSE(fs::exists(path_)) << "nothing is written before a copy ends";
 
-    // The name as typed on a Latin-1 terminal.
+    // The name as typed on a Latin-1 terminal, read in its locale.
     document.nameTestator("JOS\xC9 (X)");
     ASSERT_EQ(printCopy(document, "A\r\n\f"), PrinterAnswer::Accepted);
     const PdfSheet sheet = pdfPageFor(kA4Paper).sheet;
@@ -206,6 +208,7 @@ TEST_F(PdfDocumentTest, CopyPrintedAgainAfterAFailureReplacesWhatItLeft) {
 // and then for all of them, each once and in order, with the blank and the '?' always among
 // them.
 TEST_F(PdfDocumentTest, FontsAreAskedForOnlyWhenTheLettersChange) {
+    TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
     PdfDocument document(path_, kA4Paper, noFonts_);
     ASSERT_EQ(printCopy(document, "BAB\r\n\f"), PrinterAnswer::Accepted);
     ASSERT_EQ(printCopy(document, "AB\r\n\f"), PrinterAnswer::Accepted);

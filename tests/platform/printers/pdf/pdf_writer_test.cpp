@@ -15,6 +15,7 @@
 #include "platform/printers/pdf/pdf_flate.h"
 #include "platform/printers/pdf/pdf_fonts.h"
 #include "support/print_service.h"
+#include "support/test_locale.h"
 
 namespace testamero {
 namespace {
@@ -282,6 +283,7 @@ TEST(PdfWriter, EmbeddedFontsDrawEachLetterWithTheFontThatHasIt) {
 // its program and the map from its glyphs back to their letters; one column a glyph, two for a
 // wide letter's.
 TEST(PdfWriter, EachFontIsEmbeddedWithItsWidthsAndItsMapBackToTheLetters) {
+    TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
     const PdfFonts fonts = madeUpFonts();
     const auto objects =
         objectsByTable(writePdf(kSheet, {{U"A\u5C71"}}, {U"Last will of A", "T"}, fonts));
@@ -381,6 +383,39 @@ TEST(PdfWriter, QpdfFindsNoFaultInTheDocument) {
                 << text.output;
         }
     }
+}
+
+// A combining accent takes no width: X stays in the column after E, and poppler gives back the
+// letters as typed, the accent after its E.
+TEST(PdfWriter, MarkIsDrawnOnItsLetterWithNoWidthOfItsOwn) {
+    TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
+    const PdfPage page = {U"E\u0301X"};
+    SystemFonts system(PdfFontFunctions{&testameroOpenFontLookup, &testameroSubsetFonts,
+                                        &testameroSubsetFontAt, &testameroCloseFontLookup});
+    const PdfFonts fonts = system.fontsFor(U" ?EX\u0301");
+    ASSERT_FALSE(fonts.empty()) << "the tests need DejaVu Sans Mono (fonts-dejavu-core)";
+    ASSERT_TRUE(fonts.front().glyphs.contains(U'\u0301'));
+    const std::string pdf = writePdf(kSheet, {page}, {U"Last will of A", "T"}, fonts);
+    const auto objects = objectsByTable(pdf);
+    const std::string mark = std::to_string(fonts.front().glyphs.at(U'\u0301'));
+    EXPECT_NE(objects.at(5).find("/DW 600 /W [" + mark + " [0]] /CIDToGIDMap"), std::string::npos)
+        << objects.at(5);
+    EXPECT_EQ(inflatedByZlib(streamOf(objects.at(10))),
+              "BT\n/F1 10 Tf\n12 TL\n56.14 789.89 Td\n" +
+                  codes({fonts.front().glyphs.at(U'E'), fonts.front().glyphs.at(U'\u0301'),
+                         fonts.front().glyphs.at(U'X')}) +
+                  "'\nET");
+    expectQpdfFindsNoFault(pdf);
+    const TemporaryFile file;
+    file.write(pdf);
+    const testing::CommandRun text = testing::runCommand({"pdftotext", file.path(), "-"}, {});
+    EXPECT_NE(text.output.find("E\u0301X"), std::string::npos) << text.output;
+}
+
+// Courier has no code for a mark, which would take a column of its own: it is left out.
+TEST(PdfWriter, CourierLeavesTheMarkOut) {
+    TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
+    EXPECT_EQ(operatorsOf({U"E\u0301X"}, {}), "BT\n/F1 10 Tf\n12 TL\n56.14 789.89 Td\n(EX)'\nET");
 }
 
 }  // namespace
