@@ -122,7 +122,7 @@ Decoding decodeAt(std::string_view text, std::size_t at) {
     const std::size_t left = text.size() - at;
     const unsigned char first = bytes[0];
     if (utf8 && (first & 0xf0U) == 0xe0) {
-        if (left >= 3 && ((bytes[1] | bytes[2] << 8) & 0xc0c0U) == 0x8080U) {
+        if (left >= 3 && ((bytes[1] | unsigned{bytes[2]} << 8) & 0xc0c0U) == 0x8080U) {
             const char32_t value =
                 (first & 0x0fU) << 12 | (bytes[1] & 0x3fU) << 6 | (bytes[2] & 0x3fU);
             // Neither an overlong form nor a surrogate.
