@@ -364,24 +364,6 @@ TEST_F(PdfDocumentTest, NameUnderDevIsNeverCreated) {
     EXPECT_FALSE(fs::exists("/dev/" + leaf));
 }
 
-// Runs the step in a child process as a user who is not root, whose permissions the system
-// then checks: its exit status, or -1 when it could not become that user.
-int asUserOtherThanRoot(const std::function<bool()>& step) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        constexpr uid_t kNobody = 65534;
-        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-            std::_Exit(2);
-        }
-        std::_Exit(step() ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status) == 2 ? -1 : WEXITSTATUS(status);
-}
-
 // A folder its user may write in but not read (mode 0300): the document is written and renamed
 // into place; that the folder itself cannot be synced does not undo it.
 TEST_F(PdfDocumentTest, FolderThatCannotBeReadStillGetsTheDocument) {
@@ -389,17 +371,19 @@ TEST_F(PdfDocumentTest, FolderThatCannotBeReadStillGetsTheDocument) {
         ASSERT_EQ(::chown(folder_.c_str(), 65534, 65534), 0);
     }
     ASSERT_EQ(::chmod(folder_.c_str(), 0300), 0);
-    const int status = asUserOtherThanRoot([this] {
+    const std::optional<std::string> printed = testing::asAnUnprivilegedUser([this] {
         PdfDocument document(path_, kA4Paper, noFonts_);
-        return document.available() && printCopy(document, "A\r\n\f") == PrinterAnswer::Accepted &&
-               printCopy(document, "B\r\n\f") == PrinterAnswer::Accepted;
+        const bool both = document.available() &&
+                          printCopy(document, "A\r\n\f") == PrinterAnswer::Accepted &&
+                          printCopy(document, "B\r\n\f") == PrinterAnswer::Accepted;
+        return std::string(both ? "printed" : "refused");
     });
     ASSERT_EQ(::chmod(folder_.c_str(), 0700), 0);
-    if (status < 0) {
+    if (!printed) {
         GTEST_SKIP() << "running as root, and could not become the user nobody to see the "
                         "folder's permissions checked";
     }
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(*printed, "printed");
     EXPECT_NE(readFile(path_).find("/Count 2 "), std::string::npos);
     EXPECT_EQ(othersInFolder(), std::vector<std::string>{});
 }
