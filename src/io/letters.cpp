@@ -237,52 +237,50 @@ LetterWalk::LetterWalk(std::string_view text, LetterWidths& widths, std::size_t 
     }
 }
 
-void LetterWalk::next() {
-    at_ += letter_.length;
-    if (!done()) {
-        read();
-    }
+namespace {
+
+// The letter a character begins, by its width as the C library gives it: a control character of
+// the charset, one the C library cannot show, or a mark with no letter before it to sit on is
+// shown as a question mark in one column.
+Letter letterOfWidth(std::size_t length, int width) {
+    return {length, width > 0 ? width : 1, width > 0};
 }
 
+}  // namespace
+
 void LetterWalk::read() {
-    const auto first = static_cast<unsigned char>(text_[at_]);
-    letter_ = Letter{};
-    if (first < 0x80) {
-        letter_.shownAsItself = first >= kFirstShownAscii && first != kDelete;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
+    const std::size_t size = text_.size();
+    const auto widthOf = [this](wchar_t character) {
+        return widths_ != nullptr ? widths_->of(character) : ::wcwidth(character);
+    };
+    if (ahead_.length != 0) {
+        letter_ = ahead_;
+        ahead_.length = 0;
+    } else if (const unsigned char first = bytes[at_]; first < 0x80) {
+        letter_ = {1, 1, first >= kFirstShownAscii && first != kDelete};
+    } else if (const Character character = walkedCharacterAt(text_, at_, utf8_);
+               character.length > 0) {
+        letter_ = letterOfWidth(character.length, widthOf(character.value));
     } else {
-        bool valid = aheadValid_;
-        std::size_t length = aheadLength_;
-        int width = aheadWidth_;
-        if (!aheadRead_) {
-            const Character character = walkedCharacterAt(text_, at_, utf8_);
-            valid = character.length > 0;
-            length = character.length;
-            width = valid ? widthOf(character.value) : 0;
-        }
-        if (valid) {
-            // A control character of the charset, one the C library cannot show, or a mark
-            // with no letter before it to sit on.
-            letter_.length = length;
-            letter_.width = width > 0 ? width : 1;
-            letter_.shownAsItself = width > 0;
-        } else {
-            letter_.shownAsItself = false;
-        }
+        letter_ = {1, 1, false};
     }
     // The marks of no width after a letter belong to it; marks are never ASCII.
-    aheadRead_ = false;
-    while (at_ + letter_.length < text_.size() && !isAsciiByte(text_[at_ + letter_.length])) {
-        const Character next = walkedCharacterAt(text_, at_ + letter_.length, utf8_);
-        const int width = next.length > 0 ? widthOf(next.value) : 0;
-        if (next.length == 0 || width != 0) {
-            aheadRead_ = true;
-            aheadValid_ = next.length > 0;
-            aheadLength_ = next.length;
-            aheadWidth_ = width;
+    std::size_t end = at_ + letter_.length;
+    while (end < size && bytes[end] >= 0x80) {
+        const Character next = walkedCharacterAt(text_, end, utf8_);
+        if (next.length == 0) {
+            ahead_ = {1, 1, false};
             break;
         }
-        letter_.length += next.length;
+        const int width = widthOf(next.value);
+        if (width != 0) {
+            ahead_ = letterOfWidth(next.length, width);
+            break;
+        }
+        end += next.length;
     }
+    letter_.length = end - at_;
 }
 
 std::optional<std::size_t> characterLength(std::string_view bytes) {

@@ -50,7 +50,9 @@ Letter letterAt(std::string_view text, std::size_t at);
 
 // The widths the C library gave for the characters met last, kept by a walker that walks the
 // same letters again and again (the screen, the wrapper, the channel, the line editor), so that
-// it asks once for each: the C library's lookup costs several times a walk's step.
+// it asks once for each: the C library's lookup costs several times a walk's step. A slot holds
+// the last character met of those whose values end in the same byte, so a run of letters from
+// one block of 256 (Latin, Greek, the kana) never turns one out.
 class LetterWidths {
   public:
     int of(wchar_t character) {
@@ -63,7 +65,7 @@ class LetterWidths {
     }
 
   private:
-    static constexpr std::size_t kSlots = 64;
+    static constexpr std::size_t kSlots = 256;
     // An empty slot holds the null character with its width, 0, as POSIX's wcwidth gives it.
     std::array<wchar_t, kSlots> characters_{};
     std::array<signed char, kSlots> widths_{};
@@ -85,13 +87,15 @@ class LetterWalk {
     // Where the letter starts.
     std::size_t at() const { return at_; }
     const Letter& letter() const { return letter_; }
-    void next();
+    void next() {
+        at_ += letter_.length;
+        if (!done()) {
+            read();
+        }
+    }
 
   private:
     void read();
-    int widthOf(wchar_t character) {
-        return widths_ != nullptr ? widths_->of(character) : ::wcwidth(character);
-    }
 
     std::string_view text_;
     std::size_t at_;
@@ -99,12 +103,9 @@ class LetterWalk {
     bool utf8_;
     LetterWidths* widths_ = nullptr;
     Letter letter_;
-    // The character read after the letter: whether there is one, whether it is valid, its
-    // length and its width as the C library gives it.
-    bool aheadRead_ = false;
-    bool aheadValid_ = false;
-    std::size_t aheadLength_ = 0;
-    int aheadWidth_ = 0;
+    // The letter begun by the character read after the last one, which was no mark; its length
+    // is that character's until its own marks are read. A length of 0 when none was read.
+    Letter ahead_{0, 0, false};
 };
 
 // How many bytes the one character at the start of the bytes takes, as a key typed: 1 for a

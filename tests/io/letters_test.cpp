@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/test_locale.h"
@@ -188,6 +189,29 @@ TEST(LettersAsTyped, Utf8IsReadAsTheCLibraryReadsIt) {
         }
     }
     EXPECT_EQ(differences, 0);
+}
+
+// A walker's record of widths keeps one character of those whose values end in the same byte;
+// characters that share a slot, asked in turn, each still get the C library's width, and a walk
+// through them joins only the real marks.
+TEST(LetterWidthsRecord, CharactersSharingASlotEachGetTheirOwnWidth) {
+    TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
+    // a with macron, the combining acute, a Hangul letter, a control, a CJK letter, and null.
+    const std::vector<wchar_t> sharing{0x0101, 0x0301, 0x1101, 0x0001, 0x4e01, 0x0000, 0x0101};
+    LetterWidths widths;
+    for (int round = 0; round < 2; ++round) {
+        for (const wchar_t character : sharing) {
+            SCOPED_TRACE(static_cast<long>(character));
+            EXPECT_EQ(widths.of(character), ::wcwidth(character));
+        }
+    }
+    // U+0101 with U+0301 on it, U+4E01, U+1101, then U+0101 again.
+    const std::string text = "\xc4\x81\xcc\x81\xe4\xb8\x81\xe1\x84\x81\xc4\x81";
+    std::vector<std::pair<std::size_t, int>> walked;
+    for (LetterWalk walk(text, widths); !walk.done(); walk.next()) {
+        walked.emplace_back(walk.letter().length, walk.letter().width);
+    }
+    EXPECT_EQ(walked, (std::vector<std::pair<std::size_t, int>>{{4, 1}, {3, 2}, {3, 2}, {2, 1}}));
 }
 
 }  // namespace
