@@ -12,6 +12,8 @@ namespace testamero {
 namespace {
 
 constexpr char kSpace = ' ';
+// The channel counts no column for a control byte.
+constexpr unsigned char kFirstPrintable = 32;
 
 // Where a width that no paragraph can be laid out in is reported from.
 constexpr std::uint16_t kWrapper = 0x0004;
@@ -80,11 +82,27 @@ LineBuffer ParagraphWrapper::layOut(std::string_view paragraph) const {
 }
 
 void ParagraphWrapper::layOutWorkText(std::string_view workText,
-                                      std::vector<std::string_view>& lines) const {
+                                      std::vector<std::string_view>& lines,
+                                      std::vector<std::size_t>& columns) const {
+    columns.clear();
     if (!isAscii(workText)) {
-        layOutLetters(workText, lines);
+        layOutLetters(workText, lines, &columns);
         return;
     }
+    layOutAscii(workText, lines);
+}
+
+void ParagraphWrapper::layOutWorkText(std::string_view workText,
+                                      std::vector<std::string_view>& lines) const {
+    if (!isAscii(workText)) {
+        layOutLetters(workText, lines, nullptr);
+        return;
+    }
+    layOutAscii(workText, lines);
+}
+
+void ParagraphWrapper::layOutAscii(std::string_view workText,
+                                   std::vector<std::string_view>& lines) const {
     lines.clear();
     // A line takes at least the characters up to the cut, so this many are enough.
     lines.reserve(workText.size() / static_cast<std::size_t>(std::max(cutCount_ - 1, 1L)) + 1);
@@ -123,7 +141,8 @@ void ParagraphWrapper::layOutWorkText(std::string_view workText,
 // line takes whole letters only, so a double-width letter that would end past the cut or the
 // width goes to the next line.
 void ParagraphWrapper::layOutLetters(std::string_view workText,
-                                     std::vector<std::string_view>& lines) const {
+                                     std::vector<std::string_view>& lines,
+                                     std::vector<std::size_t>* columns) const {
     lines.clear();
     // Each letter is read once: a line reads letters beyond the break it takes, which the next
     // line takes again.
@@ -164,6 +183,9 @@ void ParagraphWrapper::layOutLetters(std::string_view workText,
         }
         const std::size_t count = letters_[end].at - taken;
         lines.push_back(workText.substr(taken, count));
+        if (columns != nullptr) {
+            columns->push_back(columnsOfLine(workText, first, end));
+        }
         if (taken + count + 1 >= workText.size()) {
             return;
         }
@@ -171,12 +193,29 @@ void ParagraphWrapper::layOutLetters(std::string_view workText,
     }
 }
 
+std::size_t ParagraphWrapper::columnsOfLine(std::string_view workText, std::size_t first,
+                                            std::size_t end) const {
+    std::size_t columns = 0;
+    for (std::size_t letter = first; letter < end; ++letter) {
+        if (static_cast<unsigned char>(workText[letters_[letter].at]) < kFirstPrintable) {
+            return kUncounted;
+        }
+        columns += static_cast<std::size_t>(letters_[letter].width);
+    }
+    return columns;
+}
+
 void printParagraph(const CopyPrinter& copy, std::string_view paragraph) {
     const std::string workText = workTextOf(paragraph);
     std::vector<std::string_view> lines;
-    copy.wrapper.layOutWorkText(workText, lines);
-    for (const std::string_view line : lines) {
-        copy.printer.printLine(line);
+    std::vector<std::size_t> columns;
+    copy.wrapper.layOutWorkText(workText, lines, columns);
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        if (columns.empty() || columns[line] == ParagraphWrapper::kUncounted) {
+            copy.printer.printLine(lines[line]);
+        } else {
+            copy.printer.printCountedLine(lines[line], columns[line]);
+        }
     }
 }
 

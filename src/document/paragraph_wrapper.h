@@ -28,9 +28,21 @@ class ParagraphWrapper {
     // The same lines as parts of the work text, which is the paragraph followed by the added
     // space; they are added to lines, which is emptied first.
     void layOutWorkText(std::string_view workText, std::vector<std::string_view>& lines) const;
+    // As above, and for a text beyond ASCII the columns of each line as the printer channel
+    // counts them, from the widths the layout read already, so that the channel need not read
+    // the letters again; kUncounted for a line holding a control byte, which the channel counts
+    // its own way. For a text in ASCII, whose bytes are its columns, columns is left empty.
+    void layOutWorkText(std::string_view workText, std::vector<std::string_view>& lines,
+                        std::vector<std::size_t>& columns) const;
+    static constexpr std::size_t kUncounted = static_cast<std::size_t>(-1);
 
   private:
-    void layOutLetters(std::string_view workText, std::vector<std::string_view>& lines) const;
+    void layOutAscii(std::string_view workText, std::vector<std::string_view>& lines) const;
+    void layOutLetters(std::string_view workText, std::vector<std::string_view>& lines,
+                       std::vector<std::size_t>* columns) const;
+
+    // The columns of the laid-out letters from first up to end, or kUncounted.
+    std::size_t columnsOfLine(std::string_view workText, std::size_t first, std::size_t end) const;
 
     // What every line's search needs: whether it looks for a space at all, the first and the
     // last position it looks at, and how many characters a line takes when it finds no space

@@ -64,6 +64,25 @@ void Printer::printLine(std::string_view text) {
     }
 }
 
+// A line that ends before the 80th column needs no line end of the channel's own, so its bytes
+// are gathered as they stand.
+void Printer::printCountedLine(std::string_view text, std::size_t columns) {
+    if (columns >= static_cast<std::size_t>(kLineWidth - column_)) {
+        printLine(text);
+        return;
+    }
+    checkPrinterIsThere(kAtPrintLine);
+    notePiece(kAtPrintLine);
+    if (!text.empty()) {
+        pageJustFilled_ = false;
+    }
+    gathered_.append(text);
+    gatherLineEnd(kAtPrintLine);
+    if (!holdingLines_) {
+        sendGathered();
+    }
+}
+
 void Printer::printText(std::string_view text) {
     checkPrinterIsThere(kAtPrintText);
     gatherItem(text, kAtPrintText);

@@ -32,6 +32,10 @@ class Printer {
     explicit Printer(PrinterPort& port);
 
     void printLine(std::string_view text);
+    // As printLine, for a line holding no control byte whose columns the caller has counted, a
+    // letter's width each, as the channel would: a paragraph's line beyond ASCII, which the
+    // wrapper has read letter by letter already.
+    void printCountedLine(std::string_view text, std::size_t columns);
     void printText(std::string_view text);
     void printNumber(float number);
     void formFeed();

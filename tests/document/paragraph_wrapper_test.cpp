@@ -330,5 +330,26 @@ TEST(LetterLayout, LongUtf8WordsBreakOnlyBetweenLetters) {
     }
 }
 
+// The columns handed to the channel are each line's, as the channel counts them: a letter's
+// width each, marks none, the added space one; a line holding a control byte is left for the
+// channel to count. Width 32 cuts a word after 15 columns.
+TEST(LetterLayout, CountsEachLinesColumnsForTheChannel) {
+    TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
+    const auto counted = [](const std::string& paragraph) {
+        const std::string workText = paragraph + " ";
+        std::vector<std::string_view> lines;
+        std::vector<std::size_t> columns{7};
+        ParagraphWrapper(32).layOutWorkText(workText, lines, columns);
+        EXPECT_TRUE(columns.empty() || columns.size() == lines.size());
+        return columns;
+    };
+    EXPECT_EQ(counted("   " + times(30, kYama)), (std::vector<std::size_t>{15, 14, 14, 21}));
+    EXPECT_EQ(counted("   " + times(12, "e\xcc\x81") + " " + kUmlaut),
+              (std::vector<std::size_t>{18}));
+    EXPECT_EQ(counted("   " + kYama + "\b " + times(20, kYama)),
+              (std::vector<std::size_t>{ParagraphWrapper::kUncounted, 14, 19}));
+    EXPECT_TRUE(counted("   AB\bC").empty());
+}
+
 }  // namespace
 }  // namespace testamero

@@ -745,5 +745,28 @@ TEST(PrinterChannelLetters, CountsColumnsAndEndsLinesBetweenLetters) {
               repeated(46, 'A') + kLineEnd + letters(18, kYama) + kLineEnd);
 }
 
+// A line whose columns the wrapper counted goes as it stands while it ends before the 80th
+// column; one that reaches it or does not fit in what is left of the line is fitted as any line.
+TEST(PrinterChannelLetters, CountedLineIsFittedByItsColumns) {
+    TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
+    const auto printed = [](int used, const std::string& line, std::size_t columns) {
+        MemoryPrinterPort port;
+        Printer printer(port);
+        if (used > 0) {
+            printer.printText(repeated(used, 'A'));
+        }
+        printer.printCountedLine(line, columns);
+        return port.bytes;
+    };
+    EXPECT_EQ(printed(0, letters(15, kYama) + " ", 31), letters(15, kYama) + " " + kLineEnd);
+    EXPECT_EQ(printed(0, "", 0), kLineEnd);
+    EXPECT_EQ(printed(75, letters(2, kYama), 4), repeated(75, 'A') + letters(2, kYama) + kLineEnd);
+    EXPECT_EQ(printed(76, letters(2, kYama), 4),
+              repeated(76, 'A') + letters(2, kYama) + kLineEnd + kLineEnd);
+    EXPECT_EQ(printed(78, letters(2, kYama), 4),
+              repeated(78, 'A') + kLineEnd + letters(2, kYama) + kLineEnd);
+    EXPECT_EQ(printed(0, letters(40, kYama), 80), letters(40, kYama) + kLineEnd + kLineEnd);
+}
+
 }  // namespace
 }  // namespace testamero
