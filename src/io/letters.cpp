@@ -211,14 +211,6 @@ bool isMark(std::string_view character) {
     return mark.length == character.size() && ::wcwidth(mark.value) == 0;
 }
 
-bool isMark(std::string_view character, LetterWidths& widths) {
-    if (character.empty() || isAsciiByte(character.front())) {
-        return false;
-    }
-    const Character mark = walkedCharacterAt(character, 0, MB_CUR_MAX > 1);
-    return mark.length == character.size() && widths.of(mark.value) == 0;
-}
-
 Letter letterAt(std::string_view text, std::size_t at) {
     return LetterWalk(text, at).letter();
 }
@@ -281,6 +273,49 @@ void LetterWalk::read() {
         end += next.length;
     }
     letter_.length = end - at_;
+}
+
+CharacterWalk::CharacterWalk(std::string_view text, LetterWidths& widths)
+    : text_(text), utf8_(MB_CUR_MAX > 1), widths_(widths) {
+    if (!done()) {
+        read();
+    }
+}
+
+void CharacterWalk::read() {
+    length_ = 1;
+    mark_ = false;
+    if (isAsciiByte(text_[at_])) {
+        return;
+    }
+    if (const Character character = walkedCharacterAt(text_, at_, utf8_); character.length > 0) {
+        length_ = character.length;
+        mark_ = widths_.of(character.value) == 0;
+    }
+}
+
+std::size_t wholeCharactersBefore(std::string_view bytes, std::size_t limit) {
+    const bool utf8 = MB_CUR_MAX > 1;
+    std::size_t at = 0;
+    while (at < limit) {
+        if (isAsciiByte(bytes[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t length = walkedCharacterAt(bytes, at, utf8).length;
+        if (length == 0) {
+            const std::optional<std::size_t> whole = characterLength(bytes.substr(at));
+            if (!whole) {
+                break;
+            }
+            length = *whole;
+        }
+        if (at + length > limit) {
+            break;
+        }
+        at += length;
+    }
+    return at;
 }
 
 std::optional<std::size_t> characterLength(std::string_view bytes) {

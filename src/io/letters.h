@@ -71,9 +71,6 @@ class LetterWidths {
     std::array<signed char, kSlots> widths_{};
 };
 
-// As isMark, the width asked through the walker's record of widths.
-bool isMark(std::string_view character, LetterWidths& widths);
-
 // The letters of a text in order, from an offset at the start of one, each character read once:
 // the character after a letter, read to see whether it is a mark that belongs to the letter,
 // starts the next letter when it is not.
@@ -107,6 +104,40 @@ class LetterWalk {
     // is that character's until its own marks are read. A length of 0 when none was read.
     Letter ahead_{0, 0, false};
 };
+
+// The characters of typed text in order, as the keys that typed them: each character one, a
+// byte that starts no whole character one of its own (characterLength); and whether each is a
+// mark (isMark), its width asked through the walker's record of widths.
+class CharacterWalk {
+  public:
+    CharacterWalk(std::string_view text, LetterWidths& widths);
+
+    bool done() const { return at_ >= text_.size(); }
+    std::size_t at() const { return at_; }
+    std::size_t length() const { return length_; }
+    bool mark() const { return mark_; }
+    void next() {
+        at_ += length_;
+        if (!done()) {
+            read();
+        }
+    }
+
+  private:
+    void read();
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    bool utf8_;
+    LetterWidths& widths_;
+    std::size_t length_ = 1;
+    bool mark_ = false;
+};
+
+// How many of the bytes before the limit hold whole characters, counted from the start: a
+// character is whole when all of its bytes are there, up to the limit; the bytes after the
+// limit only say whether the one at it is whole or still cut.
+std::size_t wholeCharactersBefore(std::string_view bytes, std::size_t limit);
 
 // How many bytes the one character at the start of the bytes takes, as a key typed: 1 for a
 // byte that starts no valid character; nothing while the bytes are only the start of a valid

@@ -250,20 +250,46 @@ std::size_t LineEditor::enterCharacters(std::string_view characters) {
         return characters.size() - taken;
     }
     beyondAscii_ = true;
+    layoutStale_ = true;
     std::size_t refused = 0;
-    for (std::size_t at = 0; at < characters.size();) {
-        const std::size_t length = characterLength(characters.substr(at)).value_or(1);
-        refused += enterCharacter(characters.substr(at, length));
-        at += length;
+    // The characters taken at the text's end, the way typing goes, are added at once.
+    std::size_t appended = 0;
+    std::size_t appendedLength = 0;
+    const auto append = [&] {
+        if (appendedLength > 0) {
+            text_.append(characters.substr(appended, appendedLength));
+            cursor_ = text_.size();
+            appendedLength = 0;
+        }
+    };
+    for (CharacterWalk walk(characters, widths_); !walk.done(); walk.next()) {
+        const std::string_view character = characters.substr(walk.at(), walk.length());
+        if (cursor_ != text_.size()) {
+            refused += enterCharacter(character, walk.mark());
+            continue;
+        }
+        const std::size_t size = text_.size() + appendedLength;
+        const bool joins = size > 0 && walk.mark();
+        if ((!joins && letters_ >= kMaxLength) || size + character.size() > kLongestText) {
+            append();
+            ++refused;
+            continue;
+        }
+        if (appendedLength == 0) {
+            appended = walk.at();
+        }
+        appendedLength += character.size();
+        letters_ += joins ? 0 : 1;
     }
+    append();
     return refused;
 }
 
 // A letter typed over replaces the whole letter under the cursor; a mark of no width is never
 // typed over anything but joins the letter before the cursor, which it belongs to.
-std::size_t LineEditor::enterCharacter(std::string_view character) {
+std::size_t LineEditor::enterCharacter(std::string_view character, bool mark) {
     const bool overtypes = !insert_ && cursor_ < text_.size();
-    const bool joins = cursor_ > 0 && isMark(character, widths_);
+    const bool joins = cursor_ > 0 && mark;
     const std::size_t replaced = overtypes && !joins ? letterAt(text_, cursor_).length : 0;
     const bool addsLetter = !joins && !overtypes;
     if ((addsLetter && letters_ >= kMaxLength) ||
@@ -271,7 +297,6 @@ std::size_t LineEditor::enterCharacter(std::string_view character) {
         return 1;
     }
     text_.replace(cursor_, replaced, character);
-    layoutStale_ = true;
     cursor_ += character.size();
     letters_ += addsLetter ? 1 : 0;
     return 0;

@@ -63,7 +63,7 @@ class LineEditor {
     // Puts the characters into the text at the cursor and moves the cursor past them, drawing
     // nothing; gives how many of them the text could not take.
     std::size_t enterCharacters(std::string_view characters);
-    std::size_t enterCharacter(std::string_view character);
+    std::size_t enterCharacter(std::string_view character, bool mark);
     // Draws what was entered from the index up to the cursor, and the cursor after it.
     void showTypedFrom(std::size_t index, int endCellBefore);
     // Types the character and those that have arrived behind it, as one edit.

@@ -563,6 +563,24 @@ TEST(LetterEditingLimit, TheLimitCountsLettersAndTheNextOneOnlyWarns) {
     }
 }
 
+// A full text refuses every further letter, but a mark typed after one still joins the last
+// letter, typed ahead with the refused ones or key by key.
+TEST(LetterEditingLimit, AMarkJoinsTheFullTextBetweenRefusedLetters) {
+    TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
+    std::string full;
+    for (int n = 0; n < 255; ++n) {
+        full += kE;
+    }
+    for (const bool ahead : {false, true}) {
+        MemoryConsole io;
+        io.keyboard.typedAhead = ahead;
+        io.keyboard.type(full + kYama + kAcute + kYama + kAcute);
+        io.keyboard.press(KeyName::Enter);
+        EXPECT_EQ(io.console.askLine(""), full + kAcute + kAcute) << (ahead ? "ahead" : "alone");
+        EXPECT_EQ(io.screen.warnings, 2);
+    }
+}
+
 TEST(LetterEditingLimit, A128LetterAnswerOfTwoByteLettersIsTakenWhole) {
     TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
     std::string answer;

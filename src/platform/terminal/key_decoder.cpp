@@ -102,10 +102,6 @@ std::optional<DecodedKey> decodeEscape(std::string_view bytes, bool moreMayFollo
 
 }  // namespace
 
-bool isControl(unsigned char byte) {
-    return byte < 0x20 || byte == 0x7f;
-}
-
 std::optional<DecodedKey> decodeKey(std::string_view bytes, bool moreMayFollow) {
     const unsigned char first = byteAt(bytes, 0);
     if (first == static_cast<unsigned char>(kEscape)) {

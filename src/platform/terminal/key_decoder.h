@@ -16,7 +16,9 @@ struct DecodedKey {
 
 // A byte that is a key of its own or starts one (a control character, Escape, Delete) rather
 // than a typed character.
-bool isControl(unsigned char byte);
+inline bool isControl(unsigned char byte) {
+    return byte < 0x20 || byte == 0x7f;
+}
 
 // Names the key at the start of bytes, which must not be empty. Gives nothing while the bytes
 // are only the start of a longer sequence (an escape sequence, or the bytes of one character)

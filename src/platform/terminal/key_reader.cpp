@@ -78,19 +78,7 @@ std::size_t KeyReader::charactersWaitingUpTo(std::size_t most) const {
     }
     // A character is handed over whole: one whose bytes have not all come, or do not all fit,
     // waits.
-    std::size_t at = 0;
-    while (at < typed) {
-        if (isAsciiByte(bytes[at])) {
-            ++at;
-            continue;
-        }
-        const std::optional<std::size_t> length = characterLength(queue.substr(at));
-        if (!length || at + *length > typed) {
-            break;
-        }
-        at += *length;
-    }
-    return at;
+    return wholeCharactersBefore(queue, typed);
 }
 
 std::size_t KeyReader::takeCharacters(std::span<char> room) {
