@@ -9,14 +9,11 @@ namespace testamero {
 
 namespace {
 
-constexpr unsigned char kFirstShownAscii = 0x20;
-constexpr unsigned char kDelete = 0x7f;
-
-struct Character {
-    // 0 when the bytes at the offset start no valid character.
-    std::size_t length = 0;
-    wchar_t value = 0;
-};
+using reading::Character;
+using reading::characterAt;
+using reading::kDelete;
+using reading::kFirstShownAscii;
+using reading::walkedCharacterAt;
 
 // How the bytes at an offset start a character: a whole one, only the start of one, or none.
 enum class Decoded { Whole, Cut, Invalid };
@@ -107,40 +104,6 @@ Decoding decodeAt(std::string_view text, std::size_t at) {
     return {Decoded::Whole, {length, value}};
 }
 
-// A sequence cut short by the end of the text is as invalid as a wrong one.
-[[gnu::noinline]] Character characterAt(std::string_view text, std::size_t at) {
-    const Decoding decoding = decodeAt(text, at);
-    return decoding.decoded == Decoded::Whole ? decoding.character : Character{};
-}
-
-// The characters of two and three bytes, all the letters of most texts beyond ASCII, read
-// inline where a walk reads every letter, their continuation bytes tested together; the rest,
-// and every other charset, go the general way.
-[[gnu::always_inline]] inline Character walkedCharacterAt(std::string_view text, std::size_t at,
-                                                          bool utf8) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data() + at);
-    const std::size_t left = text.size() - at;
-    const unsigned char first = bytes[0];
-    if (utf8 && (first & 0xf0U) == 0xe0) {
-        if (left >= 3 && ((bytes[1] | unsigned{bytes[2]} << 8) & 0xc0c0U) == 0x8080U) {
-            const char32_t value =
-                (first & 0x0fU) << 12 | (bytes[1] & 0x3fU) << 6 | (bytes[2] & 0x3fU);
-            // Neither an overlong form nor a surrogate.
-            if (value >= 0x800 && (value & 0xf800U) != 0xd800U) {
-                return {3, static_cast<wchar_t>(value)};
-            }
-        }
-        return {};
-    }
-    if (utf8 && (first & 0xe0U) == 0xc0 && first >= 0xc2) {
-        if (left >= 2 && continues(bytes[1])) {
-            return {2, static_cast<wchar_t>((first & 0x1fU) << 6 | (bytes[1] & 0x3fU))};
-        }
-        return {};
-    }
-    return characterAt(text, at);
-}
-
 // Eight bytes at a time, tested together: the common case of a whole paragraph in ASCII costs
 // a few instructions a word.
 constexpr std::uint64_t kEveryByte = 0x0101010101010101;
@@ -211,6 +174,12 @@ bool isMark(std::string_view character) {
     return mark.length == character.size() && ::wcwidth(mark.value) == 0;
 }
 
+// A sequence cut short by the end of the text is as invalid as a wrong one.
+Character reading::characterAt(std::string_view text, std::size_t at) {
+    const Decoding decoding = decodeAt(text, at);
+    return decoding.decoded == Decoded::Whole ? decoding.character : Character{};
+}
+
 Letter letterAt(std::string_view text, std::size_t at) {
     return LetterWalk(text, at).letter();
 }
@@ -227,52 +196,6 @@ LetterWalk::LetterWalk(std::string_view text, LetterWidths& widths, std::size_t 
     if (!done()) {
         read();
     }
-}
-
-namespace {
-
-// The letter a character begins, by its width as the C library gives it: a control character of
-// the charset, one the C library cannot show, or a mark with no letter before it to sit on is
-// shown as a question mark in one column.
-Letter letterOfWidth(std::size_t length, int width) {
-    return {length, width > 0 ? width : 1, width > 0};
-}
-
-}  // namespace
-
-void LetterWalk::read() {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
-    const std::size_t size = text_.size();
-    const auto widthOf = [this](wchar_t character) {
-        return widths_ != nullptr ? widths_->of(character) : ::wcwidth(character);
-    };
-    if (ahead_.length != 0) {
-        letter_ = ahead_;
-        ahead_.length = 0;
-    } else if (const unsigned char first = bytes[at_]; first < 0x80) {
-        letter_ = {1, 1, first >= kFirstShownAscii && first != kDelete};
-    } else if (const Character character = walkedCharacterAt(text_, at_, utf8_);
-               character.length > 0) {
-        letter_ = letterOfWidth(character.length, widthOf(character.value));
-    } else {
-        letter_ = {1, 1, false};
-    }
-    // The marks of no width after a letter belong to it; marks are never ASCII.
-    std::size_t end = at_ + letter_.length;
-    while (end < size && bytes[end] >= 0x80) {
-        const Character next = walkedCharacterAt(text_, end, utf8_);
-        if (next.length == 0) {
-            ahead_ = {1, 1, false};
-            break;
-        }
-        const int width = widthOf(next.value);
-        if (width != 0) {
-            ahead_ = letterOfWidth(next.length, width);
-            break;
-        }
-        end += next.length;
-    }
-    letter_.length = end - at_;
 }
 
 CharacterWalk::CharacterWalk(std::string_view text, LetterWidths& widths)

@@ -48,6 +48,50 @@ bool isMark(std::string_view character);
 // The letter that starts at the offset, which must be inside the text.
 Letter letterAt(std::string_view text, std::size_t at);
 
+// How a walk reads the characters of a text, inline where it steps from letter to letter.
+namespace reading {
+
+inline constexpr unsigned char kFirstShownAscii = 0x20;
+inline constexpr unsigned char kDelete = 0x7f;
+
+struct Character {
+    // 0 when the bytes at the offset start no whole, valid character.
+    std::size_t length = 0;
+    wchar_t value = 0;
+};
+
+// Any character, in any charset, as the general decoder reads it.
+Character characterAt(std::string_view text, std::size_t at);
+
+// The characters of two and three bytes, all the letters of most texts beyond ASCII, read
+// inline where a walk reads every letter, their continuation bytes tested together; the rest,
+// and every other charset, go the general way.
+inline Character walkedCharacterAt(std::string_view text, std::size_t at, bool utf8) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data() + at);
+    const std::size_t left = text.size() - at;
+    const unsigned char first = bytes[0];
+    if (utf8 && (first & 0xf0U) == 0xe0) {
+        if (left >= 3 && ((bytes[1] | unsigned{bytes[2]} << 8) & 0xc0c0U) == 0x8080U) {
+            const unsigned value =
+                (first & 0x0fU) << 12 | (bytes[1] & 0x3fU) << 6 | (bytes[2] & 0x3fU);
+            // Neither an overlong form nor a surrogate.
+            if (value >= 0x800 && (value & 0xf800U) != 0xd800U) {
+                return {3, static_cast<wchar_t>(value)};
+            }
+        }
+        return {};
+    }
+    if (utf8 && (first & 0xe0U) == 0xc0 && first >= 0xc2) {
+        if (left >= 2 && (bytes[1] & 0xc0U) == 0x80U) {
+            return {2, static_cast<wchar_t>((first & 0x1fU) << 6 | (bytes[1] & 0x3fU))};
+        }
+        return {};
+    }
+    return characterAt(text, at);
+}
+
+}  // namespace reading
+
 // The widths the C library gave for the characters met last, kept by a walker that walks the
 // same letters again and again (the screen, the wrapper, the channel, the line editor), so that
 // it asks once for each: the C library's lookup costs several times a walk's step. A slot holds
@@ -92,7 +136,58 @@ class LetterWalk {
     }
 
   private:
-    void read();
+    // Inline, so that the walk's state stays in the walker's registers. Each part of the
+    // letters is kept and copied on its own: a copy of the whole that reads back parts stored
+    // one by one just before stalls the processor's store forwarding, at every letter.
+    [[gnu::always_inline]] void read() {
+        using reading::walkedCharacterAt;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
+        const std::size_t size = text_.size();
+        std::size_t length = 1;
+        int width = 1;
+        bool shown = false;
+        if (aheadLength_ != 0) {
+            length = aheadLength_;
+            width = aheadWidth_;
+            shown = aheadShown_;
+            aheadLength_ = 0;
+        } else if (const unsigned char first = bytes[at_]; first < 0x80) {
+            shown = first >= reading::kFirstShownAscii && first != reading::kDelete;
+        } else if (const reading::Character character = walkedCharacterAt(text_, at_, utf8_);
+                   character.length > 0) {
+            // A control character of the charset, one the C library cannot show, or a mark with
+            // no letter before it to sit on is shown as a question mark in one column.
+            length = character.length;
+            const int given = widthOf(character.value);
+            width = given > 0 ? given : 1;
+            shown = given > 0;
+        }
+        // The marks of no width after a letter belong to it; marks are never ASCII.
+        std::size_t end = at_ + length;
+        while (end < size && bytes[end] >= 0x80) {
+            const reading::Character next = walkedCharacterAt(text_, end, utf8_);
+            if (next.length == 0) {
+                aheadLength_ = 1;
+                aheadWidth_ = 1;
+                aheadShown_ = false;
+                break;
+            }
+            const int given = widthOf(next.value);
+            if (given != 0) {
+                aheadLength_ = next.length;
+                aheadWidth_ = given > 0 ? given : 1;
+                aheadShown_ = given > 0;
+                break;
+            }
+            end += next.length;
+        }
+        letter_.length = end - at_;
+        letter_.width = width;
+        letter_.shownAsItself = shown;
+    }
+    int widthOf(wchar_t character) {
+        return widths_ != nullptr ? widths_->of(character) : ::wcwidth(character);
+    }
 
     std::string_view text_;
     std::size_t at_;
@@ -100,9 +195,11 @@ class LetterWalk {
     bool utf8_;
     LetterWidths* widths_ = nullptr;
     Letter letter_;
-    // The letter begun by the character read after the last one, which was no mark; its length
-    // is that character's until its own marks are read. A length of 0 when none was read.
-    Letter ahead_{0, 0, false};
+    // The letter begun by the character read after the last one, which was no mark: that
+    // character's length, 0 when none was read, and the letter's width and whether it is shown.
+    std::size_t aheadLength_ = 0;
+    int aheadWidth_ = 0;
+    bool aheadShown_ = false;
 };
 
 // The characters of typed text in order, as the keys that typed them: each character one, a
