@@ -183,13 +183,22 @@ void LineEditor::drawText(std::size_t from, std::size_t to) {
     std::size_t index = letterIndexOf(from);
     int cell = index > 0 ? layout_[index - 1].cell + layout_[index - 1].letter.width : 0;
     int runCell = cell;
-    std::string run;
+    // A run is a stretch of the text, shown as it is, until a letter shown as a question mark
+    // makes it a copy.
+    std::size_t runStart = 0;
+    std::size_t runEnd = 0;
+    bool copying = false;
+    std::string copied;
     const auto putRun = [&] {
-        if (!run.empty()) {
+        if (copying || runEnd > runStart) {
             const Place place = placeOfCell(runCell);
-            writer_.put(place.line, place.column, run);
-            run.clear();
+            writer_.put(place.line, place.column,
+                        copying ? std::string_view(copied)
+                                : std::string_view(text_).substr(runStart, runEnd - runStart));
         }
+        copying = false;
+        copied.clear();
+        runStart = runEnd;
     };
     for (; index + 1 < layout_.size() && layout_[index].at < to; ++index) {
         const LaidLetter& laid = layout_[index];
@@ -199,12 +208,21 @@ void LineEditor::drawText(std::size_t from, std::size_t to) {
             blankCells(cell, laid.cell);
             cell = laid.cell;
         }
-        if (run.empty() || columnOfCell(cell) == 1) {
+        if ((!copying && runEnd == runStart) || columnOfCell(cell) == 1) {
             putRun();
             bringIntoView(cell + laid.letter.width - 1);
             runCell = cell;
+            runStart = laid.at;
+            runEnd = laid.at;
         }
-        run += shownForm(text_, laid.at, laid.letter);
+        if (!laid.letter.shownAsItself && !copying) {
+            copying = true;
+            copied.assign(text_, runStart, runEnd - runStart);
+        }
+        if (copying) {
+            copied += shownForm(text_, laid.at, laid.letter);
+        }
+        runEnd = laid.at + laid.letter.length;
         cell += laid.letter.width;
     }
     putRun();

@@ -30,31 +30,6 @@ void ScreenGrid::put(int line, int column, char character) {
     cells_[offset] = character;
 }
 
-void ScreenGrid::putLetter(int line, int column, std::string_view letter, int width) {
-    if (letter.size() == 1 && isAsciiByte(letter.front())) {
-        put(line, column, letter.front());
-        return;
-    }
-    const std::size_t offset = offsetOf(line, column);
-    if (width > 1) {
-        // Asked for its bounds check: both halves must be on the line.
-        static_cast<void>(offsetOf(line, column + 1));
-    }
-    std::vector<std::string>& letters = letters_[static_cast<std::size_t>(line - 1)];
-    if (letters.empty()) {
-        letters.resize(rowLength());
-        holdsLetters_ = true;
-    }
-    mayHoldLetters_[static_cast<std::size_t>(line - 1)] = true;
-    freeCell(offset, column);
-    if (width > 1) {
-        freeCell(offset + 1, column + 1);
-        cells_[offset + 1] = kRightHalf;
-    }
-    cells_[offset] = kLetterCell;
-    letters[static_cast<std::size_t>(column - 1)].assign(letter);
-}
-
 void ScreenGrid::put(int line, int column, std::string_view shown) {
     if (shown.empty()) {
         return;
@@ -72,9 +47,35 @@ void ScreenGrid::put(int line, int column, std::string_view shown) {
         }
         return;
     }
+    // Each letter's cell holds its byte when it is ASCII, the mark of a letter cell otherwise.
+    const std::size_t rowStart = offsetOf(line, column) - static_cast<std::size_t>(column - 1);
+    const auto row = static_cast<std::size_t>(line - 1);
+    std::vector<std::string>& letters = letters_[row];
+    if (letters.empty()) {
+        letters.resize(rowLength());
+        holdsLetters_ = true;
+    }
+    mayHoldLetters_[row] = true;
     for (LetterWalk walk(shown, widths_); !walk.done(); walk.next()) {
-        putLetter(line, column, shown.substr(walk.at(), walk.letter().length), walk.letter().width);
-        column += walk.letter().width;
+        const std::size_t length = walk.letter().length;
+        const int width = walk.letter().width;
+        if (column + width - 1 > columns_) {
+            throw std::out_of_range("no such place on the screen");
+        }
+        const std::size_t offset = rowStart + static_cast<std::size_t>(column - 1);
+        freeCell(offset, column);
+        const char first = shown[walk.at()];
+        if (length == 1 && isAsciiByte(first)) {
+            cells_[offset] = first;
+        } else {
+            if (width > 1) {
+                freeCell(offset + 1, column + 1);
+                cells_[offset + 1] = kRightHalf;
+            }
+            cells_[offset] = kLetterCell;
+            letters[static_cast<std::size_t>(column - 1)].assign(shown.data() + walk.at(), length);
+        }
+        column += width;
     }
 }
 
@@ -125,15 +126,19 @@ std::string_view ScreenGrid::rowBefore(int line, int column) const {
     shown.clear();
     std::size_t plain = 0;
     for (std::size_t at = 0; at < cells.size(); ++at) {
-        if (cells[at] == kLetterCell || cells[at] == kRightHalf) {
-            shown.append(cells.substr(plain, at - plain));
-            if (cells[at] == kLetterCell) {
-                shown += letters[at];
-            }
-            plain = at + 1;
+        const char cell = cells[at];
+        if (cell != kLetterCell && cell != kRightHalf) {
+            continue;
         }
+        if (at > plain) {
+            shown.append(cells.data() + plain, at - plain);
+        }
+        if (cell == kLetterCell) {
+            shown.append(letters[at].data(), letters[at].size());
+        }
+        plain = at + 1;
     }
-    shown.append(cells.substr(plain));
+    shown.append(cells.data() + plain, cells.size() - plain);
     return shown;
 }
 

@@ -60,7 +60,6 @@ class ScreenGrid {
     std::size_t rowLength() const { return static_cast<std::size_t>(columns_); }
     // Blanks the other half of a double-width letter that the cell's new letter cuts.
     void freeCell(std::size_t offset, int column);
-    void putLetter(int line, int column, std::string_view letter, int width);
 
     int columns_;
     std::string cells_;
