@@ -128,7 +128,7 @@ class LetterWalk {
     // Where the letter starts.
     std::size_t at() const { return at_; }
     const Letter& letter() const { return letter_; }
-    void next() {
+    [[gnu::always_inline]] void next() {
         at_ += letter_.length;
         if (!done()) {
             read();
