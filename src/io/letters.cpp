@@ -211,6 +211,15 @@ void CharacterWalk::read() {
     if (isAsciiByte(text_[at_])) {
         return;
     }
+    if (const LetterWidths::Sized known =
+            utf8_ ? widths_.ofUtf8(reinterpret_cast<const unsigned char*>(text_.data()) + at_,
+                                   text_.size() - at_)
+                  : LetterWidths::Sized{0, 0};
+        known.length > 0) {
+        length_ = known.length;
+        mark_ = known.width == 0;
+        return;
+    }
     if (const Character character = walkedCharacterAt(text_, at_, utf8_); character.length > 0) {
         length_ = character.length;
         mark_ = widths_.of(character.value) == 0;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cwchar>
 #include <optional>
 #include <string>
@@ -100,18 +101,55 @@ inline Character walkedCharacterAt(std::string_view text, std::size_t at, bool u
 class LetterWidths {
   public:
     int of(wchar_t character) {
-        const std::size_t slot = static_cast<std::size_t>(character) % kSlots;
-        if (characters_[slot] != character) {
-            characters_[slot] = character;
+        const auto key = static_cast<std::uint32_t>(character);
+        const std::size_t slot = key % kSlots;
+        if (keys_[slot] != key) {
+            keys_[slot] = key;
             widths_[slot] = static_cast<signed char>(::wcwidth(character));
         }
         return widths_[slot];
     }
 
+    // The length and width of a UTF-8 character of two or three bytes at the start of the
+    // bytes, known by the bytes themselves once met, so that the walk reads no character met
+    // before; a length of 0 when the bytes start no whole character of two or three bytes.
+    struct Sized {
+        std::size_t length;
+        int width;
+    };
+    [[gnu::always_inline]] Sized ofUtf8(const unsigned char* bytes, std::size_t left) {
+        const unsigned first = bytes[0];
+        if (first < 0xc2 || first > 0xef) {
+            return {0, 0};
+        }
+        const std::size_t length = first >= 0xe0 ? 3 : 2;
+        if (left < length) {
+            return {0, 0};
+        }
+        const std::uint32_t key =
+            kBytesKey | (length == 3 ? first << 16 | unsigned{bytes[1]} << 8 | bytes[2]
+                                     : first << 8 | bytes[1]);
+        // The slot of the character's value: the low two bits of the byte before the last and
+        // the last byte's six.
+        const std::size_t slot = (key >> 2 & 0xc0U) | (key & 0x3fU);
+        if (keys_[slot] != key) {
+            const reading::Character character = reading::walkedCharacterAt(
+                std::string_view(reinterpret_cast<const char*>(bytes), length), 0, true);
+            if (character.length != length) {
+                return {0, 0};
+            }
+            keys_[slot] = key;
+            widths_[slot] = static_cast<signed char>(::wcwidth(character.value));
+        }
+        return {length, widths_[slot]};
+    }
+
   private:
     static constexpr std::size_t kSlots = 256;
+    // A slot known by a character's bytes has this bit on, which no character's value has.
+    static constexpr std::uint32_t kBytesKey = 0x80000000U;
     // An empty slot holds the null character with its width, 0, as POSIX's wcwidth gives it.
-    std::array<wchar_t, kSlots> characters_{};
+    std::array<std::uint32_t, kSlots> keys_{};
     std::array<signed char, kSlots> widths_{};
 };
 
@@ -153,6 +191,13 @@ class LetterWalk {
             aheadLength_ = 0;
         } else if (const unsigned char first = bytes[at_]; first < 0x80) {
             shown = first >= reading::kFirstShownAscii && first != reading::kDelete;
+        } else if (const LetterWidths::Sized known = widths_ != nullptr && utf8_
+                                                         ? widths_->ofUtf8(bytes + at_, size - at_)
+                                                         : LetterWidths::Sized{0, 0};
+                   known.length > 0) {
+            length = known.length;
+            width = known.width > 0 ? known.width : 1;
+            shown = known.width > 0;
         } else if (const reading::Character character = walkedCharacterAt(text_, at_, utf8_);
                    character.length > 0) {
             // A control character of the charset, one the C library cannot show, or a mark with
@@ -165,6 +210,19 @@ class LetterWalk {
         // The marks of no width after a letter belong to it; marks are never ASCII.
         std::size_t end = at_ + length;
         while (end < size && bytes[end] >= 0x80) {
+            if (const LetterWidths::Sized known = widths_ != nullptr && utf8_
+                                                      ? widths_->ofUtf8(bytes + end, size - end)
+                                                      : LetterWidths::Sized{0, 0};
+                known.length > 0) {
+                if (known.width != 0) {
+                    aheadLength_ = known.length;
+                    aheadWidth_ = known.width > 0 ? known.width : 1;
+                    aheadShown_ = known.width > 0;
+                    break;
+                }
+                end += known.length;
+                continue;
+            }
             const reading::Character next = walkedCharacterAt(text_, end, utf8_);
             if (next.length == 0) {
                 aheadLength_ = 1;

@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -212,6 +213,35 @@ TEST(LetterWidthsRecord, CharactersSharingASlotEachGetTheirOwnWidth) {
         walked.emplace_back(walk.letter().length, walk.letter().width);
     }
     EXPECT_EQ(walked, (std::vector<std::pair<std::size_t, int>>{{4, 1}, {3, 2}, {3, 2}, {2, 1}}));
+    // Typed, through the same record: only the accent is a mark.
+    std::vector<bool> marks;
+    for (CharacterWalk walk(text, widths); !walk.done(); walk.next()) {
+        marks.push_back(walk.mark());
+    }
+    EXPECT_EQ(marks, (std::vector<bool>{false, true, false, false, false}));
+}
+
+// A walker with a record of widths knows the characters it met by their bytes; it gives the
+// letters that a walk without one gives, for broken sequences too, however often it meets them.
+TEST(LetterWidthsRecord, AWalkWithTheRecordGivesTheSameLetters) {
+    TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
+    const std::string text =
+        "A\xc3\x89\xe5\xb1\xb1"
+        "e\xcc\x81\xe0\x80\x80\xed\xa0\x80\xc2\x85\xc0\xaf"
+        "\xf0\x9f\x98\x80\xcc\x81\xe5\xb1\xff\xc3\x89\xcc\x81\xcc\xa3\xe5";
+    const auto walked = [&](LetterWidths* widths) {
+        std::vector<std::tuple<std::size_t, std::size_t, int, bool>> letters;
+        for (int round = 0; round < 2; ++round) {
+            for (LetterWalk walk = widths != nullptr ? LetterWalk(text, *widths) : LetterWalk(text);
+                 !walk.done(); walk.next()) {
+                letters.emplace_back(walk.at(), walk.letter().length, walk.letter().width,
+                                     walk.letter().shownAsItself);
+            }
+        }
+        return letters;
+    };
+    LetterWidths widths;
+    EXPECT_EQ(walked(&widths), walked(nullptr));
 }
 
 }  // namespace
