@@ -107,16 +107,21 @@ def main():
         print("Largest copy         %d bytes, goal at most %d: %s" %
               (largest, MOST_BYTES_PER_COPY, verdict(largest, MOST_BYTES_PER_COPY)))
 
-        hello = min(MeasuredRun([HELLO_WORLD], os.devnull).cpu() for _ in range(5))
+        # Three hello-worlds run on their own after each pair, so that they see the machine as
+        # the pairs do over the whole measure, and each figure is the median of its runs.
         differences = []
+        hellos = []
         for _ in range(OPTIONS.pairs):
             document = MeasuredRun([BINARY], answers[32, 2], os.path.join(folder, "pair.pdf"))
             plain = MeasuredRun([BINARY], answers[32, 2], os.path.join(folder, "pair.txt"))
             differences.append(document.cpu() - plain.cpu())
+            hellos += [MeasuredRun([HELLO_WORLD], os.devnull).cpu() for _ in range(3)]
         median = statistics.median(differences)
+        hello = statistics.median(hellos)
         print("PDF run over a file run, median of %d pairs: %.4f s (%.4f to %.4f)" %
               (len(differences), median, min(differences), max(differences)))
-        print("C++ hello-world      %.4f s, best of 5" % hello)
+        print("C++ hello-world      %.4f s, median of %d run between the pairs (%.4f to %.4f)" %
+              (hello, len(hellos), min(hellos), max(hellos)))
         ratio = median / hello if hello > 0 else float("inf")
         print("Difference           %.2f hello-worlds, goal at most %.0f: %s" %
               (ratio, MOST_HELLO_WORLDS_ABOVE_A_FILE_RUN,

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace testamero {
@@ -34,7 +36,83 @@ constexpr std::array<unsigned, 30> kDistanceExtra{0, 0, 0,  0,  1,  1,  2,  2,  
                                                   4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
                                                   9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
-// Bits go out from the least significant of each byte; Huffman codes from their first bit.
+// A fixed code's bits as they go out: first bit lowest, as the stream takes them.
+constexpr unsigned reversed(unsigned value, unsigned length) {
+    unsigned turned = 0;
+    for (unsigned bit = 0; bit < length; ++bit) {
+        turned = (turned << 1) | ((value >> bit) & 1);
+    }
+    return turned;
+}
+
+// The fixed code of each literal byte, length symbol and the block's end, turned once rather
+// than at every symbol.
+struct FixedCode {
+    std::uint16_t bits = 0;
+    std::uint8_t length = 0;
+};
+
+constexpr std::array<FixedCode, 288> kFixedCodes = [] {
+    std::array<FixedCode, 288> codes{};
+    for (unsigned value = 0; value < codes.size(); ++value) {
+        unsigned code = 0;
+        unsigned length = 0;
+        if (value < 144) {
+            code = 0x30 + value;
+            length = 8;
+        } else if (value < 256) {
+            code = 0x190 + value - 144;
+            length = 9;
+        } else if (value < 280) {
+            code = value - 256;
+            length = 7;
+        } else {
+            code = 0xC0 + value - 280;
+            length = 8;
+        }
+        codes[value] = {static_cast<std::uint16_t>(reversed(code, length)),
+                        static_cast<std::uint8_t>(length)};
+    }
+    return codes;
+}();
+
+template <std::size_t N>
+constexpr std::size_t slotOf(const std::array<unsigned, N>& bases, unsigned value) {
+    std::size_t slot = 0;
+    while (slot + 1 < N && bases[slot + 1] <= value) {
+        ++slot;
+    }
+    return slot;
+}
+
+// The slot of every length, and of every distance as zlib keeps them: the first 256 distances
+// one by one, the farther ones by 128 at a time, which is as fine as their slots are.
+constexpr std::array<std::uint8_t, kLongestMatch + 1> kLengthSlots = [] {
+    std::array<std::uint8_t, kLongestMatch + 1> slots{};
+    for (unsigned length = kShortestMatch; length <= kLongestMatch; ++length) {
+        slots[length] = static_cast<std::uint8_t>(slotOf(kLengthBase, length));
+    }
+    return slots;
+}();
+
+constexpr std::array<std::uint8_t, 512> kDistanceSlots = [] {
+    std::array<std::uint8_t, 512> slots{};
+    for (unsigned near = 0; near < 256; ++near) {
+        slots[near] = static_cast<std::uint8_t>(slotOf(kDistanceBase, near + 1));
+    }
+    for (unsigned far = 2; far < 256; ++far) {
+        slots[256 + far] = static_cast<std::uint8_t>(slotOf(kDistanceBase, (far << 7) + 1));
+    }
+    return slots;
+}();
+
+std::size_t distanceSlot(unsigned distance) {
+    return distance <= 256 ? kDistanceSlots[distance - 1]
+                           : kDistanceSlots[256 + ((distance - 1) >> 7)];
+}
+
+// Bits go out from the least significant of each byte; they are gathered in a word and its
+// whole bytes written four at a time.
 class BitWriter {
   public:
     explicit BitWriter(std::string& out) : out_(out) {}
@@ -42,27 +120,29 @@ class BitWriter {
     void bits(unsigned value, unsigned count) {
         buffer_ |= static_cast<std::uint64_t>(value) << filled_;
         filled_ += count;
-        while (filled_ >= 8) {
-            out_ += static_cast<char>(buffer_ & 0xFF);
-            buffer_ >>= 8;
-            filled_ -= 8;
+        if (filled_ >= 32) {
+            const std::array<char, 4> bytes{static_cast<char>(buffer_ & 0xFF),
+                                            static_cast<char>((buffer_ >> 8) & 0xFF),
+                                            static_cast<char>((buffer_ >> 16) & 0xFF),
+                                            static_cast<char>((buffer_ >> 24) & 0xFF)};
+            out_.append(bytes.data(), bytes.size());
+            buffer_ >>= 32;
+            filled_ -= 32;
         }
     }
 
-    void code(unsigned value, unsigned length) {
-        unsigned reversed = 0;
-        for (unsigned bit = 0; bit < length; ++bit) {
-            reversed = (reversed << 1) | ((value >> bit) & 1);
-        }
-        bits(reversed, length);
+    void symbol(unsigned value) {
+        const FixedCode code = kFixedCodes[value];
+        bits(code.bits, code.length);
     }
 
     void finish() {
-        if (filled_ > 0) {
+        while (filled_ > 0) {
             out_ += static_cast<char>(buffer_ & 0xFF);
+            buffer_ >>= 8;
+            filled_ = filled_ > 8 ? filled_ - 8 : 0;
         }
         buffer_ = 0;
-        filled_ = 0;
     }
 
   private:
@@ -71,35 +151,13 @@ class BitWriter {
     unsigned filled_ = 0;
 };
 
-// The fixed code of a literal byte, a length's symbol or the block's end.
-void symbol(BitWriter& writer, unsigned value) {
-    if (value < 144) {
-        writer.code(0x30 + value, 8);
-    } else if (value < 256) {
-        writer.code(0x190 + value - 144, 9);
-    } else if (value < 280) {
-        writer.code(value - 256, 7);
-    } else {
-        writer.code(0xC0 + value - 280, 8);
-    }
-}
-
-template <std::size_t N>
-std::size_t slotOf(const std::array<unsigned, N>& bases, unsigned value) {
-    std::size_t slot = 0;
-    while (slot + 1 < N && bases[slot + 1] <= value) {
-        ++slot;
-    }
-    return slot;
-}
-
 void repeat(BitWriter& writer, unsigned length, unsigned distance) {
-    const std::size_t lengthSlot = slotOf(kLengthBase, length);
-    symbol(writer, 257 + static_cast<unsigned>(lengthSlot));
+    const std::size_t lengthSlot = kLengthSlots[length];
+    writer.symbol(257 + static_cast<unsigned>(lengthSlot));
     writer.bits(length - kLengthBase[lengthSlot], kLengthExtra[lengthSlot]);
-    const std::size_t distanceSlot = slotOf(kDistanceBase, distance);
-    writer.code(static_cast<unsigned>(distanceSlot), 5);
-    writer.bits(distance - kDistanceBase[distanceSlot], kDistanceExtra[distanceSlot]);
+    const std::size_t slot = distanceSlot(distance);
+    writer.bits(reversed(static_cast<unsigned>(slot), 5), 5);
+    writer.bits(distance - kDistanceBase[slot], kDistanceExtra[slot]);
 }
 
 unsigned hashAt(std::string_view bytes, std::size_t at, unsigned bits) {
@@ -110,12 +168,43 @@ unsigned hashAt(std::string_view bytes, std::size_t at, unsigned bits) {
     return (value * 2654435761u) >> (32 - bits);
 }
 
+// How many bytes from the two places are the same, up to the most given: eight compared at a
+// time, the first that differs found from the lowest set bit of their difference (the highest
+// on a machine that keeps a word's most significant byte first).
+std::size_t sameBytes(const char* earlier, const char* here, std::size_t most) {
+    std::size_t length = 0;
+    while (length + 8 <= most) {
+        std::uint64_t first = 0;
+        std::uint64_t second = 0;
+        std::memcpy(&first, earlier + length, sizeof first);
+        std::memcpy(&second, here + length, sizeof second);
+        if (const std::uint64_t differ = first ^ second; differ != 0) {
+            const int same = std::endian::native == std::endian::little ? std::countr_zero(differ)
+                                                                        : std::countl_zero(differ);
+            return length + static_cast<std::size_t>(same) / 8;
+        }
+        length += 8;
+    }
+    while (length < most && earlier[length] == here[length]) {
+        ++length;
+    }
+    return length;
+}
+
+// The sums are taken modulo 65521 only as often as they could pass 32 bits: every 5552 bytes.
 std::uint32_t adler32(std::string_view bytes) {
+    constexpr std::size_t kBytesBetweenModulus = 5552;
     std::uint32_t low = 1;
     std::uint32_t high = 0;
-    for (const char byte : bytes) {
-        low = (low + static_cast<unsigned char>(byte)) % kAdlerModulus;
-        high = (high + low) % kAdlerModulus;
+    while (!bytes.empty()) {
+        const std::size_t count = std::min(bytes.size(), kBytesBetweenModulus);
+        for (const char byte : bytes.substr(0, count)) {
+            low += static_cast<unsigned char>(byte);
+            high += low;
+        }
+        low %= kAdlerModulus;
+        high %= kAdlerModulus;
+        bytes.remove_prefix(count);
     }
     return (high << 16) | low;
 }
@@ -156,10 +245,8 @@ std::string flateCompressed(std::string_view bytes) {
             for (int tries = 0;
                  tries < kTriesPerPlace && candidate != kNone && at - candidate <= kWindow;
                  ++tries, candidate = previous[candidate]) {
-                std::size_t length = 0;
-                while (length < longest && bytes[candidate + length] == bytes[at + length]) {
-                    ++length;
-                }
+                const std::size_t length =
+                    sameBytes(bytes.data() + candidate, bytes.data() + at, longest);
                 if (length > bestLength) {
                     bestLength = length;
                     bestDistance = at - candidate;
@@ -176,12 +263,12 @@ std::string flateCompressed(std::string_view bytes) {
             }
             at += bestLength;
         } else {
-            symbol(writer, static_cast<unsigned char>(bytes[at]));
+            writer.symbol(static_cast<unsigned char>(bytes[at]));
             remember(at);
             ++at;
         }
     }
-    symbol(writer, 256);
+    writer.symbol(256);
     writer.finish();
     const std::uint32_t check = adler32(bytes);
     for (int shift = 24; shift >= 0; shift -= 8) {

@@ -285,19 +285,22 @@ std::string courierOperators(const PdfSheet& sheet, const PdfPage& page) {
     return content + "ET";
 }
 
-// The two bytes of a glyph's number as a literal string holds them: as they are, but for the
-// three a literal escapes and the carriage return, which a reader would take for a line end.
-void appendCode(std::string& run, unsigned glyph) {
+// The longest form a glyph's number takes in a literal string: both bytes escaped.
+constexpr std::size_t kLongestCode = 4;
+
+// Writes the two bytes of a glyph's number as a literal string holds them: as they are, but
+// for the three a literal escapes and the carriage return, which a reader would take for a line
+// end. Gives where the next one goes.
+char* code(char* out, unsigned glyph) {
     for (const unsigned byte : {(glyph >> 8) & 0xFF, glyph & 0xFF}) {
-        if (byte == '(' || byte == ')' || byte == '\\') {
-            run += '\\';
-            run += static_cast<char>(byte);
-        } else if (byte == '\r') {
-            run += "\\r";
+        if (byte == '(' || byte == ')' || byte == '\\' || byte == '\r') {
+            *out++ = '\\';
+            *out++ = byte == '\r' ? 'r' : static_cast<char>(byte);
         } else {
-            run += static_cast<char>(byte);
+            *out++ = static_cast<char>(byte);
         }
     }
+    return out;
 }
 
 // How the letters below 128 are drawn, and each font's blank (0 for a font without one),
@@ -329,6 +332,9 @@ std::string embeddedOperators(const PdfSheet& sheet, const PdfPage& page, const 
     size += " Tf\n";
     std::size_t current = 0;
     const std::size_t lines = linesDrawn(page);
+    // A line's codes are written into room made for the most they can take: two glyphs a
+    // letter, for the blank after a wide one that no font shows.
+    std::string run;
     for (std::size_t at = 0; at < lines; ++at) {
         const std::u32string& line = page[at];
         const std::size_t end = line.find_last_not_of(U' ');
@@ -336,17 +342,18 @@ std::string embeddedOperators(const PdfSheet& sheet, const PdfPage& page, const 
             content += "T*\n";
             continue;
         }
+        run.resize(std::max(run.size(), 2 * kLongestCode * (end + 1)));
+        char* next = run.data();
         bool lineStarted = false;
-        std::string run;
         const auto endRun = [&] {
-            if (run.empty()) {
+            if (next == run.data()) {
                 return;
             }
             content += '(';
-            content += run;
+            content.append(run.data(), next);
             content += lineStarted ? ")Tj\n" : ")'\n";
             lineStarted = true;
-            run.clear();
+            next = run.data();
         };
         for (std::size_t column = 0; column <= end; ++column) {
             const char32_t letter = line[column];
@@ -368,11 +375,11 @@ std::string embeddedOperators(const PdfSheet& sheet, const PdfPage& page, const 
                 current = drawn.font;
                 content += fontName(current) + size;
             }
-            appendCode(run, drawn.glyph);
+            next = code(next, drawn.glyph);
             // A wide letter's glyph has its two columns; one that no font shows is the '?'
             // and a blank.
-            if (isWide(line, column) && !drawn.shown) {
-                appendCode(run, ascii.blanks[current]);
+            if (!drawn.shown && isWide(line, column)) {
+                next = code(next, ascii.blanks[current]);
             }
         }
         endRun();
