@@ -57,6 +57,7 @@ BINARY = OPTIONS.binary
 HELPERS = os.path.join(os.path.dirname(os.path.abspath(BINARY)), "bench")
 LAUNCHER = os.path.join(HELPERS, "run_measured")
 HELLO_WORLD = os.path.join(HELPERS, "hello_world")
+PAUSES = os.path.join(HELPERS, "pauses")
 
 
 def answer(length=255, word="ABCDEFG "):
@@ -156,10 +157,11 @@ class Width:
 
 
 class TracedRun:
-    """The program under strace, counting its write calls to the printer file and to the screen;
-    nothing without strace."""
+    """The program under strace, counting its write calls to the printer file and to the screen,
+    and noting the length of each of its pauses; nothing without strace."""
 
     def __init__(self, width):
+        self.width = width.width
         self.printer = width.files("traced-will")
         self.screen = width.files("traced-screen")
         self.log = width.files("strace")
@@ -169,7 +171,8 @@ class TracedRun:
             return
         with open(width.answers, "rb") as stdin, open(self.screen, "wb") as stdout:
             self.process = subprocess.Popen(
-                [strace, "-f", "-qq", "-y", "-e", "trace=write,writev,pwrite64,pwritev", "-o",
+                [strace, "-f", "-qq", "-y", "-e",
+                 "trace=write,writev,pwrite64,pwritev,clock_nanosleep,nanosleep", "-o",
                  self.log, BINARY], stdin=stdin, stdout=stdout,
                 env=dict(os.environ, TESTAMERO_PRINTER=self.printer))
 
@@ -186,6 +189,16 @@ class TracedRun:
             lines = calls.readlines()
         return (sum(1 for line in lines if to_printer.search(line)),
                 sum(1 for line in lines if to_screen.search(line)))
+
+    def pauses(self):
+        """The pauses slept, in milliseconds, or None."""
+        if self.process is None:
+            return None
+        self.process.wait()
+        sleep = re.compile(r"nanosleep\((?:\w+, \d+, )?\{tv_sec=(\d+), tv_nsec=(\d+)\}")
+        with open(self.log) as calls:
+            found = [sleep.search(line) for line in calls]
+        return [int(match[1]) * 1000 + int(match[2]) // 1000000 for match in found if match]
 
 
 class CallgrindRun:
@@ -239,17 +252,33 @@ def measure_piped_runs():
         traced = [TracedRun(width) for width in widths]
         profiled = CallgrindRun(next(w for w in widths if w.width == CALLGRIND_WIDTH))
         writes = [run.writes() for run in traced]
+        pauses = next(run.pauses() for run in traced if run.width == CALLGRIND_WIDTH)
         instructions = profiled.instructions()
+        # The pauses alone are slept beside each round, as long as the program sleeps them, by
+        # a program whose CPU time with no pause at all is taken off.
+        paused_cpu = []
         for _ in range(OPTIONS.pairs):
             runs = [(width, width.start_program()) for width in widths]
+            paused = (MeasuredRun([PAUSES] + [str(pause) for pause in pauses], os.devnull,
+                                  os.path.join(folder, "pauses.txt")) if pauses else None)
             for width, run in runs:
                 width.pair(run)
+            if paused is not None:
+                unpaused = MeasuredRun([PAUSES], os.devnull, os.path.join(folder, "none.txt"))
+                paused_cpu.append(paused.figures()["cpu_s"] - unpaused.figures()["cpu_s"])
         hello = min((MeasuredRun([HELLO_WORLD], os.devnull, os.path.join(folder, "hello.txt"))
                      .figures() for _ in range(5)), key=lambda run: run["cpu_s"])
 
     print("Machine: %s" % described)
     print("Largest will through piped answers, two copies printed into a file; %d interleaved "
           "pairs at each width" % OPTIONS.pairs)
+    if paused_cpu:
+        print("Pauses: %d, %.1f s in all; slept by a program that does nothing else, %.4f s of "
+              "CPU more than it takes with none (range %.4f to %.4f), which cat does not pay" %
+              (len(pauses), sum(pauses) / 1000, statistics.median(paused_cpu), min(paused_cpu),
+               max(paused_cpu)))
+    else:
+        print("Pauses: (strace is not installed, so their lengths are not known)")
     for width, traced_writes in zip(widths, writes):
         keys, shown, printed = width.moved
         print("Width %d: %d bytes of keys in, %d of screen and %d printed (%d lines) out" %
@@ -263,6 +292,11 @@ def measure_piped_runs():
         print("  CPU over cat's     %8.2f times, median of the pairs (range %.2f to %.2f; goal: "
               "at most %.0f, %s)" % (ratio, min(width.ratios), max(width.ratios),
                                      MOST_CPU_OVER_CAT, verdict(ratio, MOST_CPU_OVER_CAT)))
+        if paused_cpu:
+            less = [(program - paused) / cat for program, cat, paused in
+                    zip(width.program_cpu, width.cat_cpu, paused_cpu) if cat > 0]
+            print("  less the pauses'   %8.2f times, median of the pairs (range %.2f to %.2f)" %
+                  (statistics.median(less), min(less), max(less)))
         if traced_writes is None:
             print("  write calls        (strace is not installed)")
         else:
