@@ -412,6 +412,14 @@ const std::string kTa = "\xe7\x94\xb0";    // 田, two columns
 const std::string kSmile = "\xf0\x9f\x98\x80";
 const std::string kAcute = "\xcc\x81";  // a combining accent
 
+std::string repeated(const std::string& letters, int times) {
+    std::string text;
+    for (int n = 0; n < times; ++n) {
+        text += letters;
+    }
+    return text;
+}
+
 // Each key acts on whole letters, whatever bytes they take; the row shows each letter in the
 // columns it is wide, and the cursor stands where the screen shows it.
 class LetterEditing : public ::testing::TestWithParam<LetterEditCase> {};
@@ -545,10 +553,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LetterEditingLimit, TheLimitCountsLettersAndTheNextOneOnlyWarns) {
     TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
-    std::string full;
-    for (int n = 0; n < 255; ++n) {
-        full += kE;
-    }
+    const std::string full = repeated(kE, 255);
     for (const bool insert : {false, true}) {
         MemoryConsole io;
         io.keyboard.type(full);
@@ -567,10 +572,7 @@ TEST(LetterEditingLimit, TheLimitCountsLettersAndTheNextOneOnlyWarns) {
 // letter, typed ahead with the refused ones or key by key.
 TEST(LetterEditingLimit, AMarkJoinsTheFullTextBetweenRefusedLetters) {
     TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
-    std::string full;
-    for (int n = 0; n < 255; ++n) {
-        full += kE;
-    }
+    const std::string full = repeated(kE, 255);
     for (const bool ahead : {false, true}) {
         MemoryConsole io;
         io.keyboard.typedAhead = ahead;
@@ -583,10 +585,7 @@ TEST(LetterEditingLimit, AMarkJoinsTheFullTextBetweenRefusedLetters) {
 
 TEST(LetterEditingLimit, A128LetterAnswerOfTwoByteLettersIsTakenWhole) {
     TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
-    std::string answer;
-    for (int n = 0; n < 128; ++n) {
-        answer += kE;
-    }
+    const std::string answer = repeated(kE, 128);
     MemoryConsole io;
     io.keyboard.answer(answer);
     EXPECT_EQ(io.console.askLine("? "), answer);
@@ -598,10 +597,7 @@ TEST(LetterEditingLimit, A128LetterAnswerOfTwoByteLettersIsTakenWhole) {
 // Typed ahead or one by one, letters give the same screen.
 TEST(LetterEditingAhead, GivesTheScreenOfKeysTypedOneByOne) {
     TESTAMERO_NEED_LOCALE(locale, testing::kUtf8Locale);
-    std::string mixed;
-    for (int n = 0; n < 30; ++n) {
-        mixed += kYama + "a" + kE + "e" + kAcute;
-    }
+    const std::string mixed = repeated(kYama + "a" + kE + "e" + kAcute, 30);
     const std::vector<Stroke> strokes{typed(mixed), press(KeyName::Left, 40),
                                       press(KeyName::Insert), typed(kTa + kTa + "b")};
     const Outcome alone = askAfter(strokes, 20, false);
